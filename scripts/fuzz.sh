@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang in build/fuzz and runs
+# each one for the given number of seconds (default 30) on a copy of its seed
+# corpus, so the corpus in the repository never grows. Fails on the first
+# target that finds a crash, a leak, a sanitizer report or a time-out; the
+# reproducer lands in build/fuzz/findings/<target>/.
+#   scripts/fuzz.sh [seconds-per-target] [target...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-30}
+shift || true
+dir=build/fuzz
+
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DZQ_FUZZ=ON -DZQ_BUILD_TESTS=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target zq_fuzz_targets
+
+if (($#)); then
+  targets=("$@")
+else
+  targets=()
+  for src in fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+fi
+
+export LOG4C_RCPATH=$PWD/tests/fixtures/default
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+failed=()
+for t in "${targets[@]}"; do
+  work=$dir/work/$t
+  findings=$dir/findings/$t
+  rm -rf "$work" && mkdir -p "$work" "$findings"
+  if [[ -d fuzz/corpus/$t ]]; then cp fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true; fi
+  # Earlier findings run first, as inputs of their own.
+  if [[ -d fuzz/regressions/$t ]]; then cp fuzz/regressions/"$t"/* "$work"/ 2>/dev/null || true; fi
+  echo "== $t: ${seconds}s"
+  if ! "$dir/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$work" >"$dir/$t.log" 2>&1; then
+    tail -n 60 "$dir/$t.log"
+    failed+=("$t")
+  else
+    grep -E "^stat::number_of_executed_units|^stat::new_units_added" "$dir/$t.log" | tr '\n' ' '
+    echo
+  fi
+done
+
+if ((${#failed[@]})); then
+  echo "fuzz: findings in ${failed[*]} (inputs under $dir/findings/)"
+  exit 1
+fi
+echo "fuzz: ${#targets[@]} targets ran ${seconds}s each without a finding"
