@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: a plain build
-# and an AddressSanitizer + UndefinedBehaviorSanitizer build; then the
-# benchmarks (built and run briefly), the TPM tools, the Windows DLL under
-# wine, the fuzz targets and memcheck. This is what CI runs (.ci/run).
+# and an AddressSanitizer + UndefinedBehaviorSanitizer build; then the threads
+# tests under ThreadSanitizer, the benchmarks (built and run briefly), the TPM
+# tools, the Windows DLL under wine, the fuzz targets and memcheck. This is what CI runs (.ci/run).
 #
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    the plain build and its tests only, for daily work
@@ -33,6 +33,13 @@ build_and_test build/plain
 echo "== sanitizer build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build_and_test build/sanitize -DZQ_SANITIZE=ON
+echo "== thread sanitizer build"
+# ThreadSanitizer over the tests labelled threads: those whose threads share
+# the library's process-wide state (the loggers, the printouts' settings).
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE_THREAD=ON
+cmake --build build/tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan -L threads -j "$jobs" --output-on-failure --timeout 300
 echo "== benchmarks"
 # Built in Release and each run briefly, so that they keep building and
 # running; their figures are read by people, never checked here.
