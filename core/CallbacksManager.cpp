@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 #include "core/ExportGuard.h"
 #include "core/zumbra_log.h"
@@ -366,18 +367,26 @@ class CallbacksStore : public CallbacksManager::Callbacks {
   }
 };
 
+// Serialises the first registrations, so that none of them returns before
+// the store is in place. Never destroyed: hosts register callbacks from
+// their atexit handlers too.
+std::mutex& storeInstallation() {
+  static std::mutex& mutex = *new std::mutex;
+  return mutex;
+}
+
 // The first registration swaps the defaults for the store, once however
 // many threads register at the same moment; later ones only store their
-// pointer.
+// pointer. READY is raised only once the store is held: a thread that sees
+// it raised has its callbacks answered by the store, never by the defaults.
 template <typename Pointer>
 void registerCallback(std::atomic<Pointer>& slot, Pointer handler) {
-  if (!READY.exchange(true)) {
-    try {
+  if (!READY.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(storeInstallation());
+    if (!READY.load(std::memory_order_acquire)) {
+      // Throws when no store can be made; the next registration tries again.
       CallbacksManager::getInstance().setup(new CallbacksStore());
-    } catch (...) {
-      // No store came: the next registration tries again.
-      READY.store(false);
-      throw;
+      READY.store(true, std::memory_order_release);
     }
   }
   slot.store(handler);

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CallbacksManager.h"
@@ -50,13 +52,20 @@ log4c_appender_t* appenderDevInner = nullptr;
 log4c_appender_t* appenderCommInner = nullptr;
 log4c_appender_t* appenderBusInner = nullptr;
 
-// log4c 1.2.4 crashes when it is initialised again after log4c_fini, so once
-// stopped the facade stays down for the rest of the process.
+// Once stopped the facade stays down for the rest of the process: its
+// stop runs at exit, and a line logged after it has nowhere to go.
 bool stoppedForGood = false;
 
-// Start and stop change the handles above and log4c's own tables, neither of
-// which is made for two threads at once.
-std::mutex startStopMutex;
+// log4c 1.2.4 is not made for two threads at once: its appenders open their
+// files on the first line, its layouts and its rolling files share state,
+// and two lines written together are lost, doubled or torn. Every call the
+// library makes into log4c, and every read or change of the handles above,
+// runs under this lock. Never destroyed: lines are logged until the
+// process's very end.
+std::mutex& log4cLock() {
+  static std::mutex& lock = *new std::mutex;
+  return lock;
+}
 
 const char* const DASHES = "-------------------------------------------------------------------";
 const char* const HEX_HEADER =
@@ -220,26 +229,6 @@ void log_comm_data(loggerType_t type, loggingPriority_t level, const void* data,
   log4c_category_log(category, priority, "%s", DASHES);
 }
 
-void logHex(loggerType_t file, loggerType_t inner, loggingPriority_t level, const void* data,
-            size_t length) {
-  log_hex(file, level, data, length);
-  log_hex(inner, level, data, length);
-}
-
-void logDevHex(loggingPriority_t level, const void* data, size_t length) {
-  logHex(DEVELOPER_FILE, DEVELOPER_INNER, level, data, length);
-}
-
-void logBusHex(loggingPriority_t level, const void* data, size_t length) {
-  logHex(BUSINESS_FILE, BUSINESS_INNER, level, data, length);
-}
-
-void logCommHex(loggingPriority_t level, const void* data, size_t length) {
-  logHex(COMMUNICATION_FILE, COMMUNICATION_INNER, level, data, length);
-  log_comm_data(COMMUNICATION_FILE, level, data, length);
-  log_comm_data(COMMUNICATION_INNER, level, data, length);
-}
-
 // A line of a layout other than the library's own is cut as the "dated"
 // layout's lines are cut: "YYYYMMDD HH:MM:SS.mmm LEVEL    category- message\n"
 // gives the host the time of day, the level and "- message\n". A line of any
@@ -308,58 +297,115 @@ void renderHostLine(const log4c_logging_event_t& event, std::string& rendered) {
   if (newline) out[HEAD + kept] = '\n';
 }
 
-// Raised when the thread's host-line texts below are destroyed. A thread
-// still logs after that: from the destructors of the host's own thread_local
+// Raised when the thread's host lines below are destroyed. A thread still
+// logs after that: from the destructors of the host's own thread_local
 // objects, and on the main thread from atexit handlers and static
 // destructors, which run after the main thread's thread_local objects are
 // gone while the loggers are still up. A flag without a destructor stays
 // readable to the thread's very end.
-thread_local bool hostLineTextsGone = false;
+thread_local bool hostLinesGone = false;
 
-// The host lines of a thread, one text per nesting depth, each kept from
-// line to line so that a line costs no allocation once its text has grown to
-// the longest one. The layout writes the line of the current depth; while
-// the host's callback reads it, the depth is one more, so a line the callback
-// logs itself goes into the next text and leaves the one being read alone.
-// The texts are held by pointer: growing the list moves none of them.
-struct HostLineTexts {
-  std::vector<std::unique_ptr<std::string>> lines;
-  size_t depth = 0;
+using Forward = void (CallbacksManager::*)(const std::string&);
 
-  HostLineTexts() = default;
-  HostLineTexts(const HostLineTexts&) = delete;
-  HostLineTexts& operator=(const HostLineTexts&) = delete;
-  ~HostLineTexts() { hostLineTextsGone = true; }
+// A line for the host and the log callback it goes to.
+struct HostLine {
+  std::string text;
+  Forward forward = nullptr;
+};
 
-  std::string& current() {
-    if (depth == lines.size()) lines.push_back(std::make_unique<std::string>());
-    return *lines[depth];
+// The host lines that a thread's log call has made inside log4c and not yet
+// handed on. They go to the host only once log4c has returned and the lock
+// is released: the host's callback may take its time, log through the
+// library or wait for another thread that logs, and none of that may happen
+// under the lock. Each line is kept from call to call so that a line costs
+// no allocation once its text has grown to the longest one. The lines are
+// held by pointer: a line that a callback logs while it reads another is
+// added behind it and moves none of them.
+struct HostLines {
+  std::vector<std::unique_ptr<HostLine>> lines;
+  size_t used = 0;
+
+  HostLines() = default;
+  HostLines(const HostLines&) = delete;
+  HostLines& operator=(const HostLines&) = delete;
+
+  // Where the next line is made; it counts once taken.
+  HostLine& next() {
+    if (used == lines.size()) lines.push_back(std::make_unique<HostLine>());
+    return *lines[used];
+  }
+  void take(Forward forward) {
+    lines[used]->forward = forward;
+    ++used;
   }
 };
 
+struct ThreadHostLines : HostLines {
+  ~ThreadHostLines() { hostLinesGone = true; }
+};
+
 // The one per-thread object of the library with a destructor: it frees the
-// texts of every thread that ends, and the flag above takes over from it.
+// lines of every thread that ends, and the flag above takes over from it.
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wexit-time-destructors"
 #pragma clang diagnostic ignored "-Wglobal-constructors"
 #endif
-thread_local HostLineTexts hostLineTexts;
+thread_local ThreadHostLines threadHostLines;
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif
 
-// Marks the current line as being read by the host for its lifetime.
-class ReadingHostLine {
- public:
-  explicit ReadingHostLine(HostLineTexts& texts) : texts(texts), line(texts.current()) { ++texts.depth; }
-  ~ReadingHostLine() { --texts.depth; }
-  ReadingHostLine(const ReadingHostLine&) = delete;
-  ReadingHostLine& operator=(const ReadingHostLine&) = delete;
+// The lines of the log call that this thread is making inside log4c, under
+// the lock; null outside one.
+thread_local HostLines* collecting = nullptr;
 
-  HostLineTexts& texts;
-  std::string& line;
-};
+// Where a line made on this thread goes: into the library's log call being
+// made, or else into the thread's own lines; null once those are gone.
+HostLines* linesOfThisThread() {
+  if (collecting) return collecting;
+  return hostLinesGone ? nullptr : &threadHostLines;
+}
+
+// Hands the lines from `first` on to the host, in the order they were made,
+// on the thread that logged them. A line logged by a callback is made and
+// handed on behind the lines being handed on, and taken away again before
+// the next of them.
+void handToHost(HostLines& lines, size_t first) noexcept {
+  const size_t end = lines.used;
+  CallbacksManager& host = CallbacksManager::getInstance();
+  for (size_t i = first; i < end; ++i) {
+    HostLine& line = *lines.lines[i];
+    try {
+      (host.*line.forward)(line.text);
+    } catch (...) {
+      // A line the host could not take is its own loss, not the others'.
+    }
+  }
+  lines.used = first;
+}
+
+// Makes the library's calls into log4c under the lock, then hands the host
+// the lines they made.
+template <typename Calls>
+void logThroughLog4c(Calls calls) noexcept {
+  // A host's own appender or layout that logs through the library runs
+  // inside log4c, where this thread holds the lock: its line is dropped
+  // rather than waiting for the lock forever.
+  if (collecting) return;
+  // Once the thread's own lines are gone, the call makes its lines in a
+  // list of its own.
+  std::optional<HostLines> own;
+  HostLines& lines = hostLinesGone ? own.emplace() : threadHostLines;
+  const size_t first = lines.used;
+  {
+    std::lock_guard<std::mutex> lock(log4cLock());
+    collecting = &lines;
+    calls();
+    collecting = nullptr;
+  }
+  if (lines.used != first) handToHost(lines, first);
+}
 
 // The inner appenders' layout: it makes the host's line, and nothing else,
 // once per line. log4c's "dated" layout would format a full dated line (date,
@@ -369,12 +415,11 @@ const char* formatHostLine(const log4c_layout_t*, const log4c_logging_event_t* e
   // Called from log4c, a C library: nothing may unwind through it. Without a
   // line log4c hands the bare message on, and the append makes the line itself.
   try {
-    // Once the thread's texts are gone the append makes the line in a text
-    // of its own.
-    if (!event || hostLineTextsGone) return nullptr;
-    std::string& line = hostLineTexts.current();
-    renderHostLine(*event, line);
-    return line.c_str();
+    HostLines* const lines = linesOfThisThread();
+    if (!event || !lines) return nullptr;
+    HostLine& line = lines->next();
+    renderHostLine(*event, line.text);
+    return line.text.c_str();
   } catch (...) {
     return nullptr;
   }
@@ -388,10 +433,9 @@ bool usesHostLineLayout(const log4c_appender_t* appender) {
   return log4c_layout_get_type(log4c_appender_get_layout(appender)) == &hostLineLayoutType;
 }
 
-// Makes the host's line of `event` in `line` and hands it to the host.
-template <void (CallbacksManager::*forward)(const std::string&)>
-void forwardLine(const log4c_appender_t* appender, const log4c_logging_event_t& event,
-                 std::string& line) {
+// Makes the host's line of `event` in `line`.
+void makeHostLine(const log4c_appender_t* appender, const log4c_logging_event_t& event,
+                  std::string& line) {
   // log4c formats the event with the appender's layout right before it
   // calls the append: with the library's layout the host line is there.
   if (usesHostLineLayout(appender)) {
@@ -399,22 +443,28 @@ void forwardLine(const log4c_appender_t* appender, const log4c_logging_event_t& 
   } else {
     renderInnerLogMessage(event.evt_rendered_msg ? event.evt_rendered_msg : event.evt_msg, line);
   }
-  (CallbacksManager::getInstance().*forward)(line);
 }
 
 // The append functions run inside log4c, a C library: nothing may unwind
 // through it, so any failure here drops the line for the host.
-template <void (CallbacksManager::*forward)(const std::string&)>
+template <Forward forward>
 int forwardInner(const log4c_appender_t* appender, const log4c_logging_event_t* event) noexcept {
   try {
     if (!event) return 0;
-    if (hostLineTextsGone) {
+    HostLines* const lines = linesOfThisThread();
+    if (!lines) {
       std::string line;
-      forwardLine<forward>(appender, *event, line);
+      makeHostLine(appender, *event, line);
+      (CallbacksManager::getInstance().*forward)(line);
       return 0;
     }
-    ReadingHostLine reading(hostLineTexts);
-    forwardLine<forward>(appender, *event, reading.line);
+    makeHostLine(appender, *event, lines->next().text);
+    const size_t first = lines->used;
+    lines->take(forward);
+    // A line that the host logged into an inner category through log4c
+    // itself, not through the library, holds no lock of the library's and
+    // goes on at once.
+    if (!collecting) handToHost(*lines, first);
   } catch (...) {
   }
   return 0;
@@ -430,6 +480,32 @@ int logCommInnerAppend(log4c_appender_t* appender, const log4c_logging_event_t* 
 }
 int logBusInnerAppend(log4c_appender_t* appender, const log4c_logging_event_t* event) {
   return forwardInner<&CallbacksManager::handleBusLog>(appender, event);
+}
+
+void logHex(loggerType_t file, loggerType_t inner, loggingPriority_t level, const void* data,
+            size_t length) {
+  log_hex(file, level, data, length);
+  log_hex(inner, level, data, length);
+}
+
+// A dump's lines are made in one go under the lock: another thread's lines
+// never land in the middle of them.
+void logDevHex(loggingPriority_t level, const void* data, size_t length) {
+  logThroughLog4c([&] { logHex(DEVELOPER_FILE, DEVELOPER_INNER, level, data, length); });
+}
+
+void logBusHex(loggingPriority_t level, const void* data, size_t length) {
+  logThroughLog4c([&] { logHex(BUSINESS_FILE, BUSINESS_INNER, level, data, length); });
+}
+
+// The host has the hex dump before the file gets the frame's text, as the
+// two dumps are logged.
+void logCommHex(loggingPriority_t level, const void* data, size_t length) {
+  logThroughLog4c([&] { logHex(COMMUNICATION_FILE, COMMUNICATION_INNER, level, data, length); });
+  logThroughLog4c([&] {
+    log_comm_data(COMMUNICATION_FILE, level, data, length);
+    log_comm_data(COMMUNICATION_INNER, level, data, length);
+  });
 }
 
 const log4c_appender_type_t appenderTypeDevInner = {"devInnerAppenderType", logInnerOpen,
@@ -454,55 +530,69 @@ log4c_appender_t* attachInnerAppender(log4c_category_t* category, const char* na
 namespace zq::app::logging {
 
 bool initializeLoggers() {
-  std::unique_lock<std::mutex> lock(startStopMutex);
-  if (stoppedForGood) return false;
-  // Already running: a second start would attach a second set of appenders.
-  if (developerFileLogger) return true;
-  const int status = log4c_init();
-  if (status != 0) {
-    std::printf("LOGGER INIT FAILED: %d", status);
-    return false;
+  {
+    // Held through the whole start: a line logged meanwhile on another
+    // thread waits and then finds the loggers whole, and log4c opens each
+    // file once, on the first line that reaches it.
+    std::lock_guard<std::mutex> lock(log4cLock());
+    if (stoppedForGood) return false;
+    // Already running: a second start would attach a second set of appenders.
+    if (developerFileLogger) return true;
+    // log4c starts once per process and answers 0 at once when it is up
+    // already, started by the host or by an earlier load of the library.
+    const int status = log4c_init();
+    if (status != 0) {
+      std::printf("LOGGER INIT FAILED: %d", status);
+      return false;
+    }
+    developerFileLogger = log4c_category_get("developerFile");
+    communicationFileLogger = log4c_category_get("communicationFile");
+    businessFileLogger = log4c_category_get("businessFile");
+    developerInnerLogger = log4c_category_get("developerInner");
+    communicationInnerLogger = log4c_category_get("communicationInner");
+    businessInnerLogger = log4c_category_get("businessInner");
+
+    // A layout object of the library's own, out of log4c's named layouts: the
+    // host may use log4c itself, and its types and layouts stay as they are.
+    log4c_layout_type_set(&hostLineLayoutType);
+    hostLineLayout = log4c_layout_new("zumbraHostLineLayout");
+    log4c_layout_set_type(hostLineLayout, &hostLineLayoutType);
+    appenderDevInner = attachInnerAppender(developerInnerLogger, "devInnerAppender",
+                                           &appenderTypeDevInner);
+    appenderCommInner = attachInnerAppender(communicationInnerLogger, "commInnerAppender",
+                                            &appenderTypeCommInner);
+    appenderBusInner = attachInnerAppender(businessInnerLogger, "busInnerAppender",
+                                           &appenderTypeBusInner);
   }
-  developerFileLogger = log4c_category_get("developerFile");
-  communicationFileLogger = log4c_category_get("communicationFile");
-  businessFileLogger = log4c_category_get("businessFile");
-  developerInnerLogger = log4c_category_get("developerInner");
-  communicationInnerLogger = log4c_category_get("communicationInner");
-  businessInnerLogger = log4c_category_get("businessInner");
-
-  // A layout object of the library's own, out of log4c's named layouts: the
-  // host may use log4c itself, and its types and layouts stay as they are.
-  log4c_layout_type_set(&hostLineLayoutType);
-  hostLineLayout = log4c_layout_new("zumbraHostLineLayout");
-  log4c_layout_set_type(hostLineLayout, &hostLineLayoutType);
-  appenderDevInner = attachInnerAppender(developerInnerLogger, "devInnerAppender",
-                                         &appenderTypeDevInner);
-  appenderCommInner = attachInnerAppender(communicationInnerLogger, "commInnerAppender",
-                                          &appenderTypeCommInner);
-  appenderBusInner = attachInnerAppender(businessInnerLogger, "busInnerAppender",
-                                         &appenderTypeBusInner);
-
-  // The line reaches the host's log callback, which may call back into the
-  // library and so into this function.
-  lock.unlock();
   logDevTrace("Loggers initialized");
   return true;
 }
 
 bool closeLoggers() {
-  std::lock_guard<std::mutex> lock(startStopMutex);
-  const bool wasRunning = developerFileLogger != nullptr;
-  if (log4c_fini() != 0) return false;
-  for (log4c_appender_t** appender : {&appenderDevInner, &appenderCommInner, &appenderBusInner}) {
-    if (*appender) {
-      log4c_appender_delete(*appender);
-      *appender = nullptr;
-    }
+  std::lock_guard<std::mutex> lock(log4cLock());
+  // log4c belongs to the process, not to the library: the host may log
+  // through it too, also after the library has stopped, and log4c 1.2.4
+  // cannot start again once finished. So the library takes away only what
+  // it made, its appenders and their layout, and leaves log4c up. The file
+  // appenders' streams stay open; the C runtime flushes them at exit.
+  const std::pair<log4c_category_t*, log4c_appender_t**> inner[] = {
+      {developerInnerLogger, &appenderDevInner},
+      {communicationInnerLogger, &appenderCommInner},
+      {businessInnerLogger, &appenderBusInner},
+  };
+  for (const auto& [category, appender] : inner) {
+    if (!*appender) continue;
+    // Unless the host has given the category an appender of its own since.
+    if (category && log4c_category_get_appender(category) == *appender)
+      log4c_category_set_appender(category, nullptr);
+    log4c_appender_delete(*appender);
+    *appender = nullptr;
   }
   if (hostLineLayout) {
     log4c_layout_delete(hostLineLayout);
     hostLineLayout = nullptr;
   }
+  const bool wasRunning = developerFileLogger != nullptr;
   developerFileLogger = nullptr;
   communicationFileLogger = nullptr;
   businessFileLogger = nullptr;
@@ -518,10 +608,10 @@ bool closeLoggers() {
 // The exported functions: the text ones write the family's file category and
 // then its inner one; the dumps do the same line by line.
 
-#define ZQ_TEXT_BODY(family, level)                          \
-  va_list args;                                              \
-  va_start(args, format);                                    \
-  logText(family##_FILE, family##_INNER, level, format, args); \
+#define ZQ_TEXT_BODY(family, level)                                                      \
+  va_list args;                                                                          \
+  va_start(args, format);                                                                \
+  logThroughLog4c([&] { logText(family##_FILE, family##_INNER, level, format, args); }); \
   va_end(args)
 
 void logDevFatal(const char* format, ...) { ZQ_TEXT_BODY(DEVELOPER, LEVEL_FATAL); }
