@@ -8,10 +8,11 @@ namespace zq::app::logging {
 
 LoggerManager& LoggerManager::getInstance() {
   // The library's one process-wide object that is destroyed at exit, on
-  // purpose: its destructor closes the loggers, so that log4c flushes and
-  // closes the log files. Every other one is left alive, so that a host can
-  // call the library from its atexit handlers and the destructors of its
-  // globals; after this one every log call does nothing.
+  // purpose: its destructor takes the library's own appenders out of log4c,
+  // which stays up for a host that logs through it later. Every other one
+  // is left alive, so that a host can call the library from its atexit
+  // handlers and the destructors of its globals; after this one every log
+  // call of the library does nothing.
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wexit-time-destructors"

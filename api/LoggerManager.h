@@ -8,7 +8,8 @@ namespace zq::app::logging {
 
 class LoggerManager {
  public:
-  // Created on first use; its destructor at process exit stops the loggers.
+  // Created on first use; its destructor at process exit stops the
+  // library's logging (log4c itself stays up).
   static LoggerManager& getInstance();
 
   // Starts the loggers if they are down (and tries again on every call while

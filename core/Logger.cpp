@@ -3,13 +3,14 @@
 #include <log4c.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,16 +57,56 @@ log4c_appender_t* appenderBusInner = nullptr;
 // stop runs at exit, and a line logged after it has nowhere to go.
 bool stoppedForGood = false;
 
+// The lock of every call the library makes into log4c. It is taken once for
+// every line the library logs, so its free path is one atomic operation each
+// way, a fraction of what a mutex costs there; a thread that finds it taken
+// sleeps on a condition variable until it is given back, rather than
+// spinning while the holder writes to a file.
+class Log4cLock {
+ public:
+  void lock() {
+    int free = FREE;
+    if (state.compare_exchange_strong(free, TAKEN, std::memory_order_acquire)) return;
+    Sleepers& sleepers = sleepersOf();
+    std::unique_lock<std::mutex> guard(sleepers.mutex);
+    // Marked as awaited, so that whoever holds it wakes a sleeper as it
+    // leaves; the mark stays when this thread takes it, so that it wakes the
+    // next one in turn.
+    while (state.exchange(AWAITED, std::memory_order_acquire) != FREE) sleepers.given.wait(guard);
+  }
+  void unlock() {
+    if (state.exchange(FREE, std::memory_order_release) != AWAITED) return;
+    Sleepers& sleepers = sleepersOf();
+    std::lock_guard<std::mutex> guard(sleepers.mutex);
+    sleepers.given.notify_one();
+  }
+
+ private:
+  static constexpr int FREE = 0;
+  static constexpr int TAKEN = 1;
+  static constexpr int AWAITED = 2;  // taken, and a thread may be waiting for it
+
+  struct Sleepers {
+    std::mutex mutex;
+    std::condition_variable given;
+  };
+  // Made at the first wait and never destroyed: lines are logged until the
+  // process's very end.
+  static Sleepers& sleepersOf() {
+    static Sleepers& sleepers = *new Sleepers;
+    return sleepers;
+  }
+
+  std::atomic<int> state{FREE};
+};
+
 // log4c 1.2.4 is not made for two threads at once: its appenders open their
 // files on the first line, its layouts and its rolling files share state,
 // and two lines written together are lost, doubled or torn. Every call the
 // library makes into log4c, and every read or change of the handles above,
-// runs under this lock. Never destroyed: lines are logged until the
-// process's very end.
-std::mutex& log4cLock() {
-  static std::mutex& lock = *new std::mutex;
-  return lock;
-}
+// runs under this lock. Constant-initialised and never destroyed, so that
+// it serves from the first line to the process's very end.
+Log4cLock log4cLock;
 
 const char* const DASHES = "-------------------------------------------------------------------";
 const char* const HEX_HEADER =
@@ -250,6 +291,45 @@ void renderInnerLogMessage(const char* line, std::string& rendered) {
   rendered.append(dash, tail);
 }
 
+// The level as the host line shows it: log4c's name of the priority, its
+// length, and its first six characters padded to six columns.
+constexpr size_t LEVEL_COLUMNS = 6;
+struct LevelName {
+  size_t length = 0;
+  char column[LEVEL_COLUMNS] = {' ', ' ', ' ', ' ', ' ', ' '};
+};
+
+LevelName makeLevelName(int priority) {
+  LevelName level;
+  const char* const name = log4c_priority_to_string(priority);
+  while (name[level.length] != '\0') ++level.length;
+  std::memcpy(level.column, name, std::min(level.length, LEVEL_COLUMNS));
+  return level;
+}
+
+// The names of the library's six priorities, made at the start: every host
+// line needs one, and log4c's names do not change.
+LevelName levelNames[sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]];
+
+void makeLevelNames() {
+  for (size_t i = 0; i < sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]; ++i)
+    levelNames[i] = makeLevelName(LOG4C_PRIORITY_OF[i]);
+}
+
+LevelName levelNameOf(int priority) {
+  for (size_t i = 0; i < sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]; ++i) {
+    if (LOG4C_PRIORITY_OF[i] == priority) return levelNames[i];
+  }
+  return makeLevelName(priority);  // a line the host logged through log4c itself
+}
+
+// "HH:MM:SS." of the second of the last host line this thread made.
+struct ClockText {
+  long long second = -1;
+  char text[9];
+};
+thread_local ClockText lastClock;
+
 // The host's line of an event, made from the event itself: exactly the text
 // the host got when the inner appenders had the "dated" layout and their line
 // was cut from it (time of day in UTC, the level padded to eight and cut to
@@ -258,11 +338,9 @@ void renderInnerLogMessage(const char* line, std::string& rendered) {
 void renderHostLine(const log4c_logging_event_t& event, std::string& rendered) {
   constexpr size_t DATED_LINE_LIMIT = 1023;
   constexpr size_t HEAD = 21;  // "HH:MM:SS.mmm LEVEL - "
-  constexpr size_t LEVEL_COLUMNS = 6;
   constexpr long SECONDS_A_DAY = 24 * 60 * 60;
-  const char* const level = log4c_priority_to_string(event.evt_priority);
-  size_t levelLength = 0;
-  while (level[levelLength] != '\0') ++levelLength;
+  const LevelName level = levelNameOf(event.evt_priority);
+  const size_t levelLength = level.length;
   const char* const category = event.evt_category ? event.evt_category : "";
   const char* const message = event.evt_msg ? event.evt_msg : "";
   // "YYYYMMDD HH:MM:SS.mmm ", the padded level, a blank, the category, "- ".
@@ -275,22 +353,27 @@ void renderHostLine(const log4c_logging_event_t& event, std::string& rendered) {
   // per line would cost more than all the rest of the host's line.
   rendered.resize(HEAD + kept + (newline ? 1 : 0));
   char* const out = &rendered[0];
-  const auto secondOfDay = static_cast<unsigned>(event.evt_timestamp.tv_sec % SECONDS_A_DAY);
-  const auto millisecond = static_cast<unsigned>(event.evt_timestamp.tv_usec / 1000);
   auto twoDigits = [](char* at, unsigned value) {
     at[0] = static_cast<char>('0' + value / 10);
     at[1] = static_cast<char>('0' + value % 10);
   };
-  twoDigits(out, secondOfDay / 3600);
-  out[2] = ':';
-  twoDigits(out + 3, secondOfDay / 60 % 60);
-  out[5] = ':';
-  twoDigits(out + 6, secondOfDay % 60);
-  out[8] = '.';
+  // Most lines of a thread fall in the second of its line before.
+  if (lastClock.second != static_cast<long long>(event.evt_timestamp.tv_sec)) {
+    const auto secondOfDay = static_cast<unsigned>(event.evt_timestamp.tv_sec % SECONDS_A_DAY);
+    twoDigits(lastClock.text, secondOfDay / 3600);
+    lastClock.text[2] = ':';
+    twoDigits(lastClock.text + 3, secondOfDay / 60 % 60);
+    lastClock.text[5] = ':';
+    twoDigits(lastClock.text + 6, secondOfDay % 60);
+    lastClock.text[8] = '.';
+    lastClock.second = event.evt_timestamp.tv_sec;
+  }
+  std::memcpy(out, lastClock.text, sizeof lastClock.text);
+  const auto millisecond = static_cast<unsigned>(event.evt_timestamp.tv_usec / 1000);
   out[9] = static_cast<char>('0' + millisecond / 100);
   twoDigits(out + 10, millisecond % 100);
   out[12] = ' ';
-  for (size_t i = 0; i < LEVEL_COLUMNS; ++i) out[13 + i] = i < levelLength ? level[i] : ' ';
+  std::memcpy(out + 13, level.column, LEVEL_COLUMNS);
   out[19] = '-';
   out[20] = ' ';
   std::memcpy(out + HEAD, message, kept);
@@ -388,23 +471,31 @@ void handToHost(HostLines& lines, size_t first) noexcept {
 // Makes the library's calls into log4c under the lock, then hands the host
 // the lines they made.
 template <typename Calls>
-void logThroughLog4c(Calls calls) noexcept {
-  // A host's own appender or layout that logs through the library runs
-  // inside log4c, where this thread holds the lock: its line is dropped
-  // rather than waiting for the lock forever.
-  if (collecting) return;
-  // Once the thread's own lines are gone, the call makes its lines in a
-  // list of its own.
-  std::optional<HostLines> own;
-  HostLines& lines = hostLinesGone ? own.emplace() : threadHostLines;
+void logInto(HostLines& lines, Calls& calls) noexcept {
   const size_t first = lines.used;
   {
-    std::lock_guard<std::mutex> lock(log4cLock());
+    std::lock_guard<Log4cLock> lock(log4cLock);
     collecting = &lines;
     calls();
     collecting = nullptr;
   }
   if (lines.used != first) handToHost(lines, first);
+}
+
+template <typename Calls>
+void logThroughLog4c(Calls calls) noexcept {
+  // A host's own appender or layout that logs through the library runs
+  // inside log4c, where this thread holds the lock: its line is dropped
+  // rather than waiting for the lock forever.
+  if (collecting) return;
+  if (!hostLinesGone) {
+    logInto(threadHostLines, calls);
+    return;
+  }
+  // The thread's own lines are gone: the call makes its lines in a list of
+  // its own.
+  HostLines own;
+  logInto(own, calls);
 }
 
 // The inner appenders' layout: it makes the host's line, and nothing else,
@@ -534,7 +625,7 @@ bool initializeLoggers() {
     // Held through the whole start: a line logged meanwhile on another
     // thread waits and then finds the loggers whole, and log4c opens each
     // file once, on the first line that reaches it.
-    std::lock_guard<std::mutex> lock(log4cLock());
+    std::lock_guard<Log4cLock> lock(log4cLock);
     if (stoppedForGood) return false;
     // Already running: a second start would attach a second set of appenders.
     if (developerFileLogger) return true;
@@ -545,6 +636,7 @@ bool initializeLoggers() {
       std::printf("LOGGER INIT FAILED: %d", status);
       return false;
     }
+    makeLevelNames();
     developerFileLogger = log4c_category_get("developerFile");
     communicationFileLogger = log4c_category_get("communicationFile");
     businessFileLogger = log4c_category_get("businessFile");
@@ -569,7 +661,7 @@ bool initializeLoggers() {
 }
 
 bool closeLoggers() {
-  std::lock_guard<std::mutex> lock(log4cLock());
+  std::lock_guard<Log4cLock> lock(log4cLock);
   // log4c belongs to the process, not to the library: the host may log
   // through it too, also after the library has stopped, and log4c 1.2.4
   // cannot start again once finished. So the library takes away only what
