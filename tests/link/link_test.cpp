@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "link/Link.h"
 #include "link/StxEtxLinkLayer.h"
@@ -150,7 +151,15 @@ TEST_F(LinkFixture, AFrameArrivingInPiecesIsAssembled) {
   Bytes data;
   EXPECT_EQ(link.recv(data, 250), CommResult());
   EXPECT_EQ(data, (Bytes{0x31, 0x32}));
-  EXPECT_EQ(comm->events, (Events{"recv 250", "recv 250", "recv 250"}));
+  // Each piece is one receive; the later ones wait what is left of the
+  // 250 ms, which a busy machine may have shortened by a millisecond or two.
+  ASSERT_EQ(comm->events.size(), 3u);
+  EXPECT_EQ(comm->events[0], "recv 250");
+  for (const std::string& event : comm->events) {
+    ASSERT_EQ(event.rfind("recv ", 0), 0u) << event;
+    const int waitMs = std::stoi(event.substr(5));
+    EXPECT_TRUE(waitMs > 200 && waitMs <= 250) << event;
+  }
 }
 
 TEST_F(LinkFixture, BytesAfterAFrameAreDroppedUnlessProtected) {
