@@ -326,7 +326,7 @@ LevelName levelNameOf(int priority) {
 // "HH:MM:SS." of the second of the last host line this thread made.
 struct ClockText {
   long long second = -1;
-  char text[9];
+  char text[9] = {};
 };
 thread_local ClockText lastClock;
 
