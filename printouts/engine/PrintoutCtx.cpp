@@ -21,8 +21,9 @@ thread_local PrintoutCtx_s* printoutHere = nullptr;
 
 }  // namespace
 
-bool PrintoutCtx_s::hideAddress_ = false;
-bool PrintoutCtx_s::useSignatureVerifiedLine_ = false;
+// Atomic: set by the host from any thread while a printout may read them.
+std::atomic<bool> PrintoutCtx_s::hideAddress_{false};
+std::atomic<bool> PrintoutCtx_s::useSignatureVerifiedLine_{false};
 
 PrintoutCtx_s::PrintoutCtx_s() { bindLineAdders(this); }
 

@@ -104,8 +104,10 @@ struct PrintoutCtx_s {
   // batch is made, so the context can own and destroy it without knowing it.
   std::shared_ptr<zq::app::printouts::Batch> batch;
 
-  static bool hideAddress_;                // printouts leave out the address lines
-  static bool useSignatureVerifiedLine_;   // customer copies print "signature verified"
+  // The two switches are set by the host from any thread at any time: each
+  // is atomic, and a printout reads either the old or the new value.
+  static std::atomic<bool> hideAddress_;               // printouts leave out the address lines
+  static std::atomic<bool> useSignatureVerifiedLine_;  // customer copies print "signature verified"
 };
 
 namespace zq::app::printouts {
