@@ -9,9 +9,10 @@ namespace zq::app::jni {
 
 namespace {
 
-constexpr std::size_t kHandles = 2;
-// The state of a handle: the number of threads whose calls hold it, or
-// kReplacing while a lifecycle call has it to itself.
+constexpr std::size_t kHandles = 3;
+// The state of a handle: the number of threads whose calls hold it (for the
+// TLV store at most one call), or kReplacing while a lifecycle call has it to
+// itself.
 constexpr int kReplacing = -1;
 std::atomic<int> handleState[kHandles];
 
@@ -22,6 +23,8 @@ thread_local unsigned usesHere[kHandles] = {};
 thread_local bool replacingHere[kHandles] = {};
 
 std::size_t slot(Handle handle) { return static_cast<std::size_t>(handle); }
+
+void logStoreBusy() { logBusError("TLV store busy, call refused"); }
 
 }  // namespace
 
@@ -79,13 +82,36 @@ bool HandleReplacement::refused() const {
   // The lines the library's own clean-ups give for a context in use. A
   // refused initialize may be the process's first terminal call: the loggers
   // start first, as ecr_initialize starts them, so that the host sees the line.
-  if (handle_ == Handle::TERMINAL) {
-    logging::LoggerManager::getInstance().ensureStarted();
-    logBusError("ECR context busy, call refused");
-  } else {
-    logBusError("Printout context busy, call refused");
+  switch (handle_) {
+    case Handle::TERMINAL:
+      logging::LoggerManager::getInstance().ensureStarted();
+      logBusError("ECR context busy, call refused");
+      break;
+    case Handle::PRINTOUT:
+      logBusError("Printout context busy, call refused");
+      break;
+    case Handle::TLV_STORE:
+      logStoreBusy();
+      break;
   }
   return true;
 }
+
+StoreUse::StoreUse() noexcept {
+  int idle = 0;
+  held_ = handleState[slot(Handle::TLV_STORE)].compare_exchange_strong(idle, 1);
+}
+
+StoreUse::~StoreUse() {
+  if (held_) handleState[slot(Handle::TLV_STORE)].store(0);
+}
+
+bool StoreUse::refused() const {
+  if (held_) return false;
+  logStoreBusy();
+  return true;
+}
+
+TlvStore_s* StoreUse::store() const { return held_ ? tlvStore : nullptr; }
 
 }  // namespace zq::app::jni

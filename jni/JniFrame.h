@@ -18,8 +18,9 @@
 // read ecrCtx and printoutCtx only through the guard of jni/HandleGuard.h,
 // which keeps the context a call works on alive for the whole call; a call
 // without a context (never set, cleaned, or being replaced by another
-// thread) passes NULL and the library answers for NULL. tlvStore is passed
-// as it is. javaCallbackObject is the object of the latest registration (the
+// thread) passes NULL and the library answers for NULL. tlvStore is read
+// and written only through the same guard, which gives a call the store to
+// itself (StoreUse). javaCallbackObject is the object of the latest registration (the
 // bridges take it with its method ids from one record); shouldDetach is each
 // thread's own: true while a callback that attached this thread runs.
 // isCharacterAllowedChecker is read and written only through

@@ -113,7 +113,8 @@ void FiscalPanAndExpiryDateExtractor::addPreparedPanAndExpiryDateToPrintout() co
 }
 
 // ---- the process-wide instances, left alive at exit as every process-wide
-// object of the library is ----
+// object of the library is; they keep the texts they extracted, and only the
+// printout that holds the printout claim uses them, one at a time ----
 
 StandardPanAndExpiryDateExtractor& StandardCustomerPanAndExpiryDateExtractor::get() {
   static StandardCustomerPanAndExpiryDateExtractor& instance =

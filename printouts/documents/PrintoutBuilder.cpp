@@ -15,9 +15,6 @@ uint32_t PrintoutBuilder::init(PrintoutCtx_s* ctx, EcrCtx_s* ecr) {
   }
   this->ctx = ctx;
   this->ecr = ecr;
-  // The adders follow the newest context; a printout built on an older one
-  // still gets its lines, laid out on its own widths.
-  PrintoutCtx_s::bindLineAdders(ctx);
   return PRINTOUT_OK;
 }
 

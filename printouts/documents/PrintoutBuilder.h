@@ -26,8 +26,10 @@ class PrintoutBuilder {
  public:
   virtual ~PrintoutBuilder() = default;
 
-  // Binds the builder, and the line adders, to the contexts of this call.
-  // Both must be given: PRINTOUT_NULL_CTX otherwise, with nothing changed.
+  // Binds the builder to the contexts of this call. Both must be given:
+  // PRINTOUT_NULL_CTX otherwise, with nothing changed. Its lines reach ctx
+  // through the line adders, which the printout function binds to ctx on
+  // its thread for the call (PrintoutLinesBinding).
   uint32_t init(PrintoutCtx_s* ctx, EcrCtx_s* ecr);
   // The header; empties the printout first.
   uint32_t preparePrintout(PrintoutCtx_s* ctx, EcrCtx_s* ecr);

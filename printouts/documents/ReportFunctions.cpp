@@ -16,7 +16,8 @@ namespace {
 // Built together on the first use of any of them, in this order, and left
 // alive at exit, as every process-wide object of the library is: a host may
 // still print a report from its atexit handlers, also one registered before
-// it opened the library.
+// it opened the library. Each call uses them only under the printout claim
+// (claimedPrintout), one printout at a time.
 struct LongReportBuilders {
   StandardLongSummaryPrintoutBuilder standardLongSummaryPrintoutBuilder_;
   FiscalLongSummaryPrintoutBuilder fiscalLongSummaryPrintoutBuilder_;

@@ -24,7 +24,8 @@ void AdvancedLineBuilder::buildLine(const RawLineTexts& texts, const unsigned lo
 }
 
 // The builders are left alive at exit, as every process-wide object of the
-// library is.
+// library is. They keep the texts of the line they build: only the printout
+// that holds the printout claim uses them, one printout at a time.
 TwoEntryLineBrokenBuilder& TwoEntryLineBrokenBuilder::get() {
   static TwoEntryLineBrokenBuilder& instance = *new TwoEntryLineBrokenBuilder();
   return instance;

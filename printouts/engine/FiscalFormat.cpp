@@ -102,24 +102,32 @@ pr_FiscalFormatId FiscalFormat::dccVariant(pr_FiscalFormatId id) {
   return id;
 }
 
-pr_FiscalFormatLine& FiscalFormat::getLine(pr_FiscalFormatId id) {
+pr_FiscalFormatLine FiscalFormat::getLine(pr_FiscalFormatId id) const {
+  const std::lock_guard<std::mutex> hold(lock_);
   // One step only: a DCC variant is never remapped again.
   const pr_FiscalFormatId key = dcc ? dccVariant(id) : id;
-  return formatLines[key];  // a missing id is kept as {0, 0}
+  // A missing id reads as {0, 0} without being added: a read must not change
+  // the map, which a host may be setting from another thread.
+  const auto found = formatLines.find(key);
+  return found != formatLines.end() ? found->second : pr_FiscalFormatLine{0, 0};
 }
 
-uint32_t FiscalFormat::getId(pr_FiscalFormatId id) { return getLine(id).id; }
+uint32_t FiscalFormat::getId(pr_FiscalFormatId id) const { return getLine(id).id; }
 
-uint32_t FiscalFormat::getLen(pr_FiscalFormatId id) { return getLine(id).len; }
+uint32_t FiscalFormat::getLen(pr_FiscalFormatId id) const { return getLine(id).len; }
 
-uint32_t FiscalFormat::getLineWidth() {
+uint32_t FiscalFormat::getLineWidth() const {
   return std::min<uint32_t>(getLen(PR_FISCAL_GENERIC), PR_LINE_TEXT_MAX_LEN);
 }
 
 void FiscalFormat::set(pr_FiscalFormatId id, const pr_FiscalFormatLine& line) {
+  const std::lock_guard<std::mutex> hold(lock_);
   formatLines[id] = line;
 }
 
-void FiscalFormat::setDcc(bool on) { dcc = on; }
+void FiscalFormat::setDcc(bool on) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  dcc = on;
+}
 
 }  // namespace zq::app::printouts

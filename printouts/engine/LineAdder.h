@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "printouts/engine/FiscalFormat.h"
@@ -26,7 +27,23 @@ class LineAdderInterface {
   PrintoutCtx_s* getCtx() const { return ctx; }
 
  protected:
-  PrintoutCtx_s* ctx = nullptr;  // not owned; lines are dropped while null
+  // Calls add with the context a line of this adder goes to: the one the
+  // printout this thread builds is built on, or, outside a printout, the
+  // bound context, held under the binding's lock; none while unbound.
+  template <typename Add>
+  void onTargetCtx(Add&& add) const {
+    if (PrintoutCtx_s* const own = PrintoutCtx_s::printoutOfThisThread()) {
+      add(*own);
+      return;
+    }
+    const std::unique_lock<std::mutex> binding = PrintoutCtx_s::holdLineAdderBinding();
+    if (ctx != nullptr) add(*ctx);
+  }
+
+  // The process-wide binding (PrintoutCtx_s::bindLineAdders), written and
+  // read under its lock; not owned; outside a printout lines are dropped
+  // while null.
+  PrintoutCtx_s* ctx = nullptr;
 };
 
 // Styles. The record is all zero when a style is applied.
@@ -78,10 +95,12 @@ class StandardPrintoutLineAdder : public virtual LineAdderInterface {
     formatter.setCtx(ctx);
   }
 
+  // The formatter lays the line out on the widths of the same context.
   void addLine(const RawLineTexts& texts) {
-    if (ctx == nullptr) return;
-    const std::string text = formatter.getFormattedString(texts);
-    ctx->add(prepareLine(text, static_cast<uint32_t>(ctx->lines.size())));
+    this->onTargetCtx([&](PrintoutCtx_s& target) {
+      const std::string text = formatter.getFormattedString(texts);
+      target.add(prepareLine(text, static_cast<uint32_t>(target.lines.size())));
+    });
   }
 
   F formatter;
@@ -95,9 +114,10 @@ class FiscalPrintoutLineAdder : public virtual LineAdderInterface {
   void setCtx(PrintoutCtx_s* ctx) override { this->ctx = ctx; }
 
   void addLine(const RawLineTexts& texts, const pr_FiscalFormatId& fmt) {
-    if (ctx == nullptr) return;
-    const std::string text = formatter.getFormattedString(texts);
-    ctx->add(prepareLine(text, FiscalFormat::getInstance().getId(fmt)));
+    this->onTargetCtx([&](PrintoutCtx_s& target) {
+      const std::string text = formatter.getFormattedString(texts);
+      target.add(prepareLine(text, FiscalFormat::getInstance().getId(fmt)));
+    });
   }
 
   F formatter;
@@ -163,7 +183,8 @@ class FiscalSimpleLineAdder : public FiscalPrintoutLineAdder<F>, public SimpleLi
 #undef ZQ_LINE_ADDER_OVERRIDES
 
 // The twenty process-wide adders, built unbound on their first use and left
-// alive at exit, as every process-wide object of the library is.
+// alive at exit, as every process-wide object of the library is. Their only
+// state is their binding, behind the binding's lock (see ctx above).
 struct LineAdders {
   FiscalSimpleLineAdder<FiscalLeftFormatter> fiscalSimpleLeftLineAdder;
   FiscalSimpleLineAdder<FiscalRightFormatter> fiscalSimpleRightLineAdder;

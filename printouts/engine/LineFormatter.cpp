@@ -45,16 +45,24 @@ std::string layoutTwo(const std::string& a, const std::string& b, std::size_t wi
 
 }  // namespace
 
+const PrintoutCtx_s* LineFormatterWithNonfiscalWidth::widthCtx() const {
+  const PrintoutCtx_s* const own = PrintoutCtx_s::printoutOfThisThread();
+  return own != nullptr ? own : ctx;
+}
+
 uint32_t LineFormatterWithStandardWidth::getLineWidth() const {
-  return ctx ? lineWidth(ctx->normalLineLen) : 0;
+  const PrintoutCtx_s* const c = widthCtx();
+  return c ? lineWidth(c->normalLineLen) : 0;
 }
 
 uint32_t LineFormatterWithSmallWidth::getLineWidth() const {
-  return ctx ? lineWidth(ctx->smallLineLen) : 0;
+  const PrintoutCtx_s* const c = widthCtx();
+  return c ? lineWidth(c->smallLineLen) : 0;
 }
 
 uint32_t LineFormatterWithBigWidth::getLineWidth() const {
-  return ctx ? lineWidth(ctx->bigLineLen) : 0;
+  const PrintoutCtx_s* const c = widthCtx();
+  return c ? lineWidth(c->bigLineLen) : 0;
 }
 
 uint32_t LineFormatterWithFiscalCustomWidth::getLineWidth() const {

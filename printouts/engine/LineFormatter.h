@@ -29,6 +29,10 @@ class LineFormatterWithNonfiscalWidth : public virtual LineFormatterInterface {
   void setCtx(PrintoutCtx_s* ctx) { this->ctx = ctx; }
 
  protected:
+  // The context whose widths apply: the one the printout this thread builds
+  // is built on, else the bound one (null: width 0).
+  const PrintoutCtx_s* widthCtx() const;
+
   PrintoutCtx_s* ctx = nullptr;  // not owned; unbound formatters have width 0
 };
 

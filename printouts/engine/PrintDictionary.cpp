@@ -239,14 +239,27 @@ pr_Dictionary PrintDictionary::dccVariant(pr_Dictionary id) {
   return id;
 }
 
-std::string PrintDictionary::get(pr_Dictionary id) {
+std::string PrintDictionary::get(pr_Dictionary id) const {
+  const std::lock_guard<std::mutex> hold(lock_);
   // One step only: an English id is never remapped again.
   const pr_Dictionary key = dcc ? dccVariant(id) : id;
-  return phrases[key];
+  // A missing id reads as empty without being added: a read must not change
+  // the map, which a host may be setting from another thread.
+  const auto found = phrases.find(key);
+  return found != phrases.end() ? found->second : std::string();
 }
 
-void PrintDictionary::set(pr_Dictionary id, const std::string& text) { phrases[id] = text; }
+void PrintDictionary::set(pr_Dictionary id, const std::string& text) {
+  // The copy is made before the lock, so that a read waits for no allocation
+  // it does not need.
+  std::string copy = text;
+  const std::lock_guard<std::mutex> hold(lock_);
+  phrases[id].swap(copy);
+}
 
-void PrintDictionary::setDcc(bool on) { dcc = on; }
+void PrintDictionary::setDcc(bool on) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  dcc = on;
+}
 
 }  // namespace zq::app::printouts

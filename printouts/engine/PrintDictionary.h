@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "zumbra_printout_types.h"
@@ -19,9 +20,9 @@ class PrintDictionary {
   virtual ~PrintDictionary();
 
   // The current text of id, read through the DCC remap while the switch is on.
-  // An id without a text reads as empty and is kept with that empty text.
-  std::string get(pr_Dictionary id);
-  std::string operator[](pr_Dictionary id) { return get(id); }
+  // An id without a text reads as empty; reading never adds it.
+  std::string get(pr_Dictionary id) const;
+  std::string operator[](pr_Dictionary id) const { return get(id); }
 
   // Stores text under id exactly; the DCC switch never redirects a write.
   void set(pr_Dictionary id, const std::string& text);
@@ -37,6 +38,12 @@ class PrintDictionary {
   PrintDictionary(const PrintDictionary&) = delete;
   PrintDictionary& operator=(const PrintDictionary&) = delete;
 
+  // The host sets phrases from any thread at any time, also while a printout
+  // reads them: the phrases and the switch are behind this lock, and a read
+  // copies its phrase whole, as it was before or after a change. The switch
+  // is set only by the printout that holds the printout claim, one at a
+  // time, and is that printout's own while it runs.
+  mutable std::mutex lock_;
   std::map<pr_Dictionary, std::string> phrases;
   bool dcc = false;
 };

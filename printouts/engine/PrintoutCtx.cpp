@@ -5,13 +5,31 @@
 
 namespace pr = zq::app::printouts;
 
-bool PrintoutCtx_s::hideAddress_ = false;
-bool PrintoutCtx_s::useSignatureVerifiedLine_ = false;
+namespace {
+
+// Guards the process-wide binding of the line adders (holdLineAdderBinding).
+// Made on first use and left alive at exit, as every process-wide object of
+// the library is.
+std::mutex& lineAdderBindingLock() {
+  static std::mutex& lock = *new std::mutex();
+  return lock;
+}
+
+// The context of the printout this thread builds: each thread's own, set
+// only by PrintoutLinesBinding on that thread.
+thread_local PrintoutCtx_s* printoutHere = nullptr;
+
+}  // namespace
+
+// Atomic: set by the host from any thread while a printout may read them.
+std::atomic<bool> PrintoutCtx_s::hideAddress_{false};
+std::atomic<bool> PrintoutCtx_s::useSignatureVerifiedLine_{false};
 
 PrintoutCtx_s::PrintoutCtx_s() { bindLineAdders(this); }
 
 PrintoutCtx_s::~PrintoutCtx_s() {
   // Only adders still pointing here: another context may hold them by now.
+  const std::unique_lock<std::mutex> binding = holdLineAdderBinding();
   for (pr::LineAdderInterface* adder : pr::allLineAdders()) {
     if (adder->getCtx() == this) adder->setCtx(nullptr);
   }
@@ -20,8 +38,15 @@ PrintoutCtx_s::~PrintoutCtx_s() {
 void PrintoutCtx_s::add(const pr_Line& line) { lines.push_back(line); }
 
 void PrintoutCtx_s::bindLineAdders(PrintoutCtx_s* ctx) {
+  const std::unique_lock<std::mutex> binding = holdLineAdderBinding();
   for (pr::LineAdderInterface* adder : pr::allLineAdders()) adder->setCtx(ctx);
 }
+
+std::unique_lock<std::mutex> PrintoutCtx_s::holdLineAdderBinding() {
+  return std::unique_lock<std::mutex>(lineAdderBindingLock());
+}
+
+PrintoutCtx_s* PrintoutCtx_s::printoutOfThisThread() { return printoutHere; }
 
 void PrintoutCtx_s::addFiscalSimpleLeftLineToCtx(const RawLineTexts& texts, const pr_FiscalFormatId& fmt) {
   pr::lineAdders().fiscalSimpleLeftLineAdder.addLine(texts, fmt);
@@ -106,5 +131,14 @@ bool PrintoutCtxClaim::refused() const {
 }
 
 void logPrintoutBusy() { logBusError("Printout context busy, call refused"); }
+
+PrintoutLinesBinding::PrintoutLinesBinding(PrintoutCtx_s* ctx) noexcept
+    : previous_(printoutHere), bound_(ctx != nullptr) {
+  if (bound_) printoutHere = ctx;
+}
+
+PrintoutLinesBinding::~PrintoutLinesBinding() {
+  if (bound_) printoutHere = previous_;
+}
 
 }  // namespace zq::app::printouts

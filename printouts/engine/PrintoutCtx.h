@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -46,11 +47,17 @@ struct PrintoutCtx_s {
   void add(const pr_Line& line);
 
   // Points every line adder (and with it the width of every standard
-  // formatter) at ctx, or unbinds them all for null. A new context does this
-  // for itself; a printout built on a context that is not the newest one binds
-  // that context when it starts, so that its lines land on it and are laid out
-  // on its widths.
+  // formatter) at ctx, or unbinds them all for null: the process-wide
+  // binding, which a new context makes for itself. A printout does not use
+  // it: its lines go to the context it is built on (PrintoutLinesBinding).
   static void bindLineAdders(PrintoutCtx_s* ctx);
+  // The process-wide binding is behind this lock: making and destroying a
+  // context change it, possibly on several threads at once, and a line
+  // added outside a printout reads it, and adds to the context it names,
+  // under the lock, so that the context cannot be destroyed meanwhile.
+  static std::unique_lock<std::mutex> holdLineAdderBinding();
+  // The context of the printout this thread builds, or null outside one.
+  static PrintoutCtx_s* printoutOfThisThread();
 
   // Fiscal lines: the id is the printer line number of fmt.
   using RawLineTexts = zq::app::printouts::RawLineTexts;
@@ -97,8 +104,10 @@ struct PrintoutCtx_s {
   // batch is made, so the context can own and destroy it without knowing it.
   std::shared_ptr<zq::app::printouts::Batch> batch;
 
-  static bool hideAddress_;                // printouts leave out the address lines
-  static bool useSignatureVerifiedLine_;   // customer copies print "signature verified"
+  // The two switches are set by the host from any thread at any time: each
+  // is atomic, and a printout reads either the old or the new value.
+  static std::atomic<bool> hideAddress_;               // printouts leave out the address lines
+  static std::atomic<bool> useSignatureVerifiedLine_;  // customer copies print "signature verified"
 };
 
 namespace zq::app::printouts {
@@ -130,5 +139,24 @@ class PrintoutCtxClaim {
 
 // The line a refused printout call logs.
 void logPrintoutBusy();
+
+// Sends every line this thread adds, for the length of the scope, to ctx and
+// lays it out on ctx's widths, whatever contexts are made or destroyed
+// meanwhile, on other threads or from the printout's own callbacks: those
+// move only the process-wide binding, which the adders follow outside a
+// printout. A printout function holds one while it builds its printout on
+// its claimed context; the previous binding of the thread comes back at the
+// end. A null ctx changes nothing.
+class PrintoutLinesBinding {
+ public:
+  explicit PrintoutLinesBinding(PrintoutCtx_s* ctx) noexcept;
+  ~PrintoutLinesBinding();
+  PrintoutLinesBinding(const PrintoutLinesBinding&) = delete;
+  PrintoutLinesBinding& operator=(const PrintoutLinesBinding&) = delete;
+
+ private:
+  PrintoutCtx_s* const previous_;
+  const bool bound_;
+};
 
 }  // namespace zq::app::printouts

@@ -27,7 +27,9 @@ class FrameBuilder : public Layout, public EmptyLine {
  public:
   bool multilang = false;
 
+  // Its lines go to ctx, as a printout function sends them.
   uint32_t build(PrintoutCtx_s* ctx, EcrCtx_s* ecr) {
+    const PrintoutLinesBinding lines(ctx);
     const uint32_t status = this->preparePrintout(ctx, ecr);
     if (status != PRINTOUT_OK) return status;
     this->addEmptyLine();

@@ -254,26 +254,34 @@ TEST_F(PrintoutCtxTest, DestroyingAnUnboundContextKeepsTheBinding) {
   EXPECT_EQ(newer.lines.size(), 2u);
 }
 
-// A printout built on an older context binds it for its own lines: they go
-// there, on its widths, and destroying another context does not drop them.
-TEST_F(PrintoutCtxTest, BindingAnOlderContextSendsLinesThereOnItsWidths) {
+// A printout's lines go to the context it is built on, laid out on its
+// widths, whatever contexts are made or destroyed meanwhile; outside the
+// printout the adders follow the newest context again.
+TEST_F(PrintoutCtxTest, APrintoutsLinesStayOnItsContextWhileOthersComeAndGo) {
   PrintoutCtx_s older;
   older.normalLineLen = 6;
   older.bigLineLen = 8;
   auto newer = std::make_unique<PrintoutCtx_s>();
   newer->normalLineLen = 20;
-
-  PrintoutCtx_s::bindLineAdders(&older);
-  PrintoutCtx_s::addStandardSimpleRightLineToCtx({"ab"});
-  newer.reset();
-  PrintoutCtx_s::addStandardBigCenterLineToCtx({"ab"});
-  PrintoutCtx_s::addFiscalSimpleUnformattedLineToCtx({"f"}, PR_FISCAL_GENERIC);
+  std::unique_ptr<PrintoutCtx_s> madeMeanwhile;
+  {
+    const zq::app::printouts::PrintoutLinesBinding printout(&older);
+    PrintoutCtx_s::addStandardSimpleRightLineToCtx({"ab"});
+    madeMeanwhile = std::make_unique<PrintoutCtx_s>();
+    newer.reset();
+    PrintoutCtx_s::addStandardBigCenterLineToCtx({"ab"});
+    PrintoutCtx_s::addFiscalSimpleUnformattedLineToCtx({"f"}, PR_FISCAL_GENERIC);
+    EXPECT_TRUE(madeMeanwhile->lines.empty());
+  }
+  PrintoutCtx_s::addStandardSimpleLeftLineToCtx({"n"});
 
   ASSERT_EQ(older.lines.size(), 3u);
   EXPECT_EQ(textOf(older.lines[0]), "    ab");
   EXPECT_EQ(textOf(older.lines[1]), "   ab   ");
   EXPECT_EQ(older.lines[1].id, 1u);
   EXPECT_EQ(older.lines[2].id, 14u);
+  ASSERT_EQ(madeMeanwhile->lines.size(), 1u);
+  EXPECT_EQ(textOf(madeMeanwhile->lines[0]), "n" + blanks(63));
 }
 
 TEST_F(PrintoutCtxTest, DestroyingAContextReleasesItsBatch) {

@@ -15,6 +15,7 @@ import java.util.function.Consumer;
 class PerThreadLines extends NativeEcrCallbacks {
     static final String ECR_BUSY = "ECR context busy, call refused";
     static final String PRINTOUT_BUSY = "Printout context busy, call refused";
+    static final String TLV_BUSY = "TLV store busy, call refused";
 
     private final ThreadLocal<List<String>> lines = ThreadLocal.withInitial(ArrayList::new);
     // Run on every business line, on the thread that logged it.
