@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build or test in parallel. Sets `jobs`: ZQ_JOBS
 # when it is set, else the number of CPUs this process may use (nproc). On a
 # machine shared with others, ZQ_JOBS=4 keeps every build and test run of
