@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# An example host refuses arguments it cannot use: a port that is not a
-# number from 1 to 65535, an amount that is not digits alone, or more
-# arguments than it takes. It prints its usage line and ends with 2, before
-# it connects to anything.
+# An example host refuses arguments the library would refuse: an address
+# that is not a dotted IPv4 address, a port that is not a number from 1 to
+# 65535, an amount that is not 1 to 12 digits, or more arguments than it
+# takes. It prints its usage line and ends with 2, before it connects to
+# anything. The longest amount is no usage error: it reaches the purchase,
+# which fails on a loopback port where nothing listens (exit 1).
 #   check_usage.sh <example host>
 set -euo pipefail
 example=$1
 
 # The arguments of each case, separated by '|'.
 cases=(
+  "localhost"
+  "::1"
+  "256.1.1.1"
+  "1.2.3"
+  "1.2.3.4.5"
+  "01.2.3.4"
+  "127.0.0.1 "
+  "|5000"
   "127.0.0.1|abc"
   "127.0.0.1|0"
   "127.0.0.1|70000"
@@ -22,6 +32,7 @@ cases=(
   "127.0.0.1|5000|-5"
   "127.0.0.1|5000|"
   "127.0.0.1|5000|12.50"
+  "127.0.0.1|5000|1234567890123"
   "127.0.0.1|5000|1250|extra"
 )
 
@@ -41,5 +52,14 @@ for c in "${cases[@]}"; do
     failed=1
   fi
 done
-((failed)) || echo "check_usage: ${#cases[@]} bad argument lists refused with the usage line"
+# Port 1 of the loopback: nothing listens there, so the purchase fails at once.
+rc=0
+"$example" 127.0.0.1 1 123456789012 >"$work/out" 2>"$work/err" </dev/null || rc=$?
+if [[ $rc != 1 ]] || grep -q '^usage: ' "$work/err" || ! grep -q '^purchase not done$' "$work/out"; then
+  echo "FAIL: an amount of 12 digits: exit $rc, expected 1 from a purchase that found no terminal"
+  sed 's/^/  out: /' "$work/out"
+  sed 's/^/  err: /' "$work/err"
+  failed=1
+fi
+((failed)) || echo "check_usage: ${#cases[@]} bad argument lists refused with the usage line, 12 digits taken"
 exit $failed

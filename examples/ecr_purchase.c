@@ -6,14 +6,18 @@
  * units of the terminal's currency, so 12.50). The program connects over
  * TCP/IP, answers what the terminal asks by printing it (and saying yes),
  * runs the purchase, prints its outcome and the merchant and customer
- * copies of its receipt. It uses nothing but the library's installed public
- * headers:
+ * copies of its receipt. Every answer of the library is printed with its
+ * name from the public headers, "3 (ECR_COMM_ERROR)". It waits up to 30 s
+ * for each reply of the terminal, and says so before it starts. It uses
+ * nothing but the library's installed public headers:
  *
  *   cc ecr_purchase.c -I<prefix>/include/zumbrajni -L<prefix>/lib -lzumbrajni -Wl,-rpath,<prefix>/lib
  *
- * Exit status: 0 when the purchase went through, 1 otherwise, and 2 with the
- * usage line when the port is not a number from 1 to 65535 or the amount not
- * digits alone. */
+ * Exit status: 0 when the purchase went through; 1 when it did not, or when
+ * a setter refused its value (the program stops there); 2 with the usage
+ * line when the address is not a dotted IPv4 address (the library takes no
+ * host name and no IPv6), the port not a number from 1 to 65535 or the
+ * amount not 1 to 12 digits. */
 #include <iconv.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,8 +27,47 @@
 #include "zumbra_ecr.h"
 #include "zumbra_printout.h"
 
-/* Time-out of every exchange with the terminal, in milliseconds. */
+/* Time-out of every exchange with the terminal, in milliseconds: a terminal
+ * that stays silent holds a command this long before it answers
+ * ECR_COMM_ERROR. */
 #define LINK_TIMEOUT_MS 30000u
+/* The longest amount the library takes, in digits. */
+#define AMOUNT_MAX_DIGITS 12
+
+/* ---- The library's answers, by name ---- */
+
+static const char* statusName(ecr_status status) {
+  switch (status) {
+    case ECR_OK: return "ECR_OK";
+    case ECR_ERROR: return "ECR_ERROR";
+    case ECR_COMM_ERROR: return "ECR_COMM_ERROR";
+    case ECR_INVALID_ARGUMENT: return "ECR_INVALID_ARGUMENT";
+    case ECR_NO_DATA: return "ECR_NO_DATA";
+    case ECR_NOT_INITIALIZED: return "ECR_NOT_INITIALIZED";
+    case ECR_NOT_IMPLEMENTED: return "ECR_NOT_IMPLEMENTED";
+    case ECR_LOGGER_ERROR: return "ECR_LOGGER_ERROR";
+    case ECR_EMPTY: return "ECR_EMPTY";
+  }
+  return "not an ecr_status";
+}
+
+static const char* printoutStatusName(uint32_t status) {
+  switch (status) {
+    case PRINTOUT_OK: return "PRINTOUT_OK";
+    case PRINTOUT_NULL_CTX: return "PRINTOUT_NULL_CTX";
+    case PRINTOUT_VALUE_REFUSED: return "PRINTOUT_VALUE_REFUSED";
+    case PRINTOUT_CLOSING_DAY_REFUSED: return "PRINTOUT_CLOSING_DAY_REFUSED";
+    case PRINTOUT_NO_MORE_LINES: return "PRINTOUT_NO_MORE_LINES";
+  }
+  return "not a pr_Status";
+}
+
+/* Prints what a function answered when it is not ECR_OK; true for ECR_OK. */
+static bool accepted(const char* function, ecr_status status) {
+  if (status == ECR_OK) return true;
+  printf("%s: %d (%s)\n", function, (int)status, statusName(status));
+  return false;
+}
 
 /* ---- What the terminal asks the host ---- */
 
@@ -111,7 +154,9 @@ static void printReceipt(PrintoutCtx_s* printout, EcrCtx_s* ctx, bool customerCo
 
   printf("%s copy of the receipt (%u lines):\n", customerCopy ? "customer" : "merchant",
          (unsigned)pr_getNumberOfLines(printout));
-  if (status != PRINTOUT_OK) printf("pr_prepareTransactionPrintout answered %u\n", (unsigned)status);
+  if (status != PRINTOUT_OK) {
+    printf("pr_prepareTransactionPrintout: %u (%s)\n", (unsigned)status, printoutStatusName(status));
+  }
   while (pr_getNextLine(printout, &line) == PRINTOUT_OK) showLine(toUtf8, &line);
   if (toUtf8 != (iconv_t)-1) iconv_close(toUtf8);
 }
@@ -125,7 +170,7 @@ static void printReceipts(EcrCtx_s* ctx) {
   /* The receipt's header asks the terminal for its general information
    * (address, merchant and terminal IDs) when the purchase did not bring
    * them; that request names the terminal by its index. */
-  ecr_setTerminalIndex(ctx, 1);
+  accepted("ecr_setTerminalIndex", ecr_setTerminalIndex(ctx, 1));
   printReceipt(printout, ctx, false);
   printReceipt(printout, ctx, true);
   pr_cleanPrintoutCtx(&printout);
@@ -140,6 +185,29 @@ static bool isDigits(const char* text) {
     if (*text < '0' || *text > '9') return false;
   }
   return true;
+}
+
+/* True for a dotted IPv4 address, as the library reads it: four numbers
+ * from 0 to 255 in decimal digits, without a leading zero, joined by dots. */
+static bool isDottedIpv4(const char* text) {
+  int part;
+  for (part = 0; part < 4; ++part) {
+    unsigned value = 0;
+    int digits = 0;
+    if (part > 0 && *text++ != '.') return false;
+    for (; *text >= '0' && *text <= '9'; ++text, ++digits) {
+      if (digits > 0 && value == 0) return false; /* a leading zero */
+      value = value * 10 + (unsigned)(*text - '0');
+      if (value > 255) return false;
+    }
+    if (digits == 0) return false;
+  }
+  return *text == '\0';
+}
+
+/* An amount the library takes: 1 to 12 digits. */
+static bool isAmount(const char* text) {
+  return isDigits(text) && strlen(text) <= AMOUNT_MAX_DIGITS;
 }
 
 /* A port from 1 to 65535, written in digits alone; 0 for anything else. */
@@ -164,27 +232,25 @@ int main(int argc, char** argv) {
   uint32_t returnCode = 0;
   int succeeded = 0;
 
-  if (argc > 4 || port == 0 || !isDigits(amount)) {
+  if (argc > 4 || !isDottedIpv4(address) || port == 0 || !isAmount(amount)) {
     fprintf(stderr,
             "usage: ecr_purchase [address [port [amount]]]\n"
-            "  port 1 to 65535, amount in digits (minor units of the terminal's currency)\n");
+            "  address a dotted IPv4 address such as 192.168.1.50 (no host name, no IPv6),\n"
+            "  port 1 to 65535, amount 1 to 12 digits (minor units of the terminal's currency)\n");
     return 2;
   }
   printf("libzumbrajni %s\n", ecr_getVersion());
 
-  status = ecr_initialize(&ctx);
-  if (status != ECR_OK) {
-    printf("ecr_initialize failed: %d\n", (int)status);
-    return 1;
-  }
+  if (!accepted("ecr_initialize", ecr_initialize(&ctx))) return 1;
   ecr_setProtocol(ctx, 0); /* 0: the Talvoren protocol */
   printf("connecting to %s:%u\n", address, (unsigned)port);
+  fflush(stdout); /* shown while the connection is made */
   status = ecr_setTcpIpLink(ctx, address, port, LINK_TIMEOUT_MS);
   if (status == ECR_COMM_ERROR) {
     /* The link is set but not connected: every command connects first. */
-    printf("terminal not reachable yet; the purchase connects again\n");
-  } else if (status != ECR_OK) {
-    printf("ecr_setTcpIpLink failed: %d\n", (int)status);
+    printf("ecr_setTcpIpLink: %d (%s): terminal not reachable yet; the purchase connects again\n",
+           (int)status, statusName(status));
+  } else if (!accepted("ecr_setTcpIpLink", status)) {
     ecr_cleanup(&ctx);
     return 1;
   }
@@ -192,17 +258,29 @@ int main(int argc, char** argv) {
 
   /* The request: which cash register asks, what it asks, for how much.
    * Set before every transaction: the terminal's replies replace the stored
-   * kind, amount and title, so a second sale must not rely on the first's. */
-  ecr_setCashRegisterId(ctx, "1", 1);
-  ecr_setTransactionType(ctx, ECR_TRANSACTION_PURCHASE);
-  ecr_setTransactionTitle(ctx, ""); /* none: an empty title clears one a reply left */
-  status = ecr_setTransactionAmount(ctx, amount);
-  if (status != ECR_OK) printf("ecr_setTransactionAmount(%s) answered %d\n", amount, (int)status);
+   * kind, amount and title, so a second sale must not rely on the first's.
+   * A purchase with a value the library refused would not be the one asked
+   * for: the first refusal ends the program. */
+  if (!accepted("ecr_setCashRegisterId", ecr_setCashRegisterId(ctx, "1", 1)) ||
+      !accepted("ecr_setTransactionType", ecr_setTransactionType(ctx, ECR_TRANSACTION_PURCHASE)) ||
+      /* none: an empty title clears one a reply left */
+      !accepted("ecr_setTransactionTitle", ecr_setTransactionTitle(ctx, "")) ||
+      !accepted("ecr_setTransactionAmount", ecr_setTransactionAmount(ctx, amount))) {
+    ecr_closeConnection(ctx);
+    ecr_cleanup(&ctx);
+    printf("purchase not done\n");
+    return 1;
+  }
 
-  printf("purchase of %s\n", amount);
+  printf("purchase of %s; waiting for the terminal, up to %u s for each of its replies\n", amount,
+         LINK_TIMEOUT_MS / 1000u);
+  fflush(stdout); /* shown while the terminal is waited for */
   status = ecr_startTransaction(ctx);
   ecr_getLastReturnCode(ctx, &returnCode);
-  printf("ecr_startTransaction: %d, last return code: %u\n", (int)status, (unsigned)returnCode);
+  /* The last return code is the protocol's result: 0 success, 1 communication
+   * error, 2 argument missing, ... (zumbra_ecr.h). */
+  printf("ecr_startTransaction: %d (%s), last return code: %u\n", (int)status, statusName(status),
+         (unsigned)returnCode);
 
   if (status == ECR_OK) {
     ecr_transactionResult result;

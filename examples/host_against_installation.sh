@@ -19,11 +19,15 @@ mkdir -p "$2"
 out=$(cd "$2" && pwd)
 simulator=${3:-}
 
-echo "-- the example host with find_package(zumbrajni)"
-cmake -S "$here" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+echo "-- the example host with find_package(zumbrajni) in $prefix"
+# find_package keeps the package it found in the cache (zumbrajni_DIR) and
+# looks no further on the next run: dropped, so that a run given another
+# prefix builds against that one.
+cmake -S "$here" -B "$out/cmake" -G Ninja -U zumbrajni_DIR -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$out/cmake"
 
-echo "-- the example host with pkg-config"
+echo "-- the example host with pkg-config in $prefix"
 pc=$(find "$prefix" -name zumbrajni.pc -print -quit)
 if [[ -z $pc ]]; then
   echo "no zumbrajni.pc under $prefix" >&2

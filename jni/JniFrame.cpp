@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "core/zumbra_log.h"
+
 EcrCtx_s* ecrCtx = nullptr;
 PrintoutCtx_s* printoutCtx = nullptr;
 TlvStore_s* tlvStore = nullptr;
@@ -27,6 +29,21 @@ void setCharacterChecker(CharacterChecker checker) {
 CharacterChecker characterChecker() {
   const std::lock_guard<std::mutex> lock(checkerMutex);
   return isCharacterAllowedChecker;
+}
+
+bool numberInRange(const char* entryPoint, const char* what, jint value, std::uint64_t first,
+                   std::uint64_t last) {
+  if (value >= 0 && static_cast<std::uint64_t>(value) >= first &&
+      static_cast<std::uint64_t>(value) <= last) {
+    return true;
+  }
+  // None of the Java methods that take numbers has an underscore in its name.
+  const char* separator = std::strrchr(entryPoint, '_');
+  const char* method = separator ? separator + 1 : entryPoint;
+  logBusError("%s: %s %d out of range %llu..%llu, call refused", method, what,
+              static_cast<int>(value), static_cast<unsigned long long>(first),
+              static_cast<unsigned long long>(last));
+  return false;
 }
 
 JavaBytes::JavaBytes(JNIEnv* env, jbyteArray array)

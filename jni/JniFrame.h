@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "api/zumbra_ecr.h"
 #include "core/NonAssignable.h"
@@ -47,10 +50,53 @@ CharacterChecker characterChecker();
 // Answer of an int method whose Java argument could not be had.
 constexpr jint kArgumentUnavailable = -1;
 
-// Java ints and booleans as the library takes them; narrower numbers have
-// their own conversions with the methods that need them.
-inline std::uint32_t asUnsigned(jint value) { return static_cast<std::uint32_t>(value); }
 inline bool asBool(jboolean value) { return value != JNI_FALSE; }
+
+// ---- Java numbers as the library takes them ----
+//
+// A Java int reaches a number parameter of the library only when the
+// parameter holds the same value. Anything else is refused, never cut to
+// fit: cut, port 70000 would connect to port 4464, a time-out of -1 would
+// wait 49 days and terminal index 256 would be index 0, each of them a
+// typo in a till's configuration turned into another valid setting. A
+// refusal is logged once, naming the Java method and the value:
+//   "setTcpIpLink: port 70000 out of range 0..65535, call refused"
+// and the method gives its answer for a refused argument without calling
+// the library.
+
+// True when first <= value <= last; otherwise logs the refusal of the
+// argument `what` of the native method `entryPoint` (its __func__, whose last
+// part is the Java method's name) and answers false.
+bool numberInRange(const char* entryPoint, const char* what, jint value, std::uint64_t first,
+                   std::uint64_t last);
+
+namespace detail {
+template <typename T, bool = std::is_enum_v<T>>
+struct NumberOf {
+  using type = T;
+};
+template <typename T>
+struct NumberOf<T, true> {
+  using type = std::underlying_type_t<T>;
+};
+}  // namespace detail
+
+// The Java int as the library's unsigned parameter type T (an id, an index,
+// a count, a length, a port, or an enumeration of fixed unsigned type), or
+// nothing, refused as above, when T cannot hold it.
+template <typename T>
+std::optional<T> unsignedNumber(const char* entryPoint, const char* what, jint value) {
+  using Number = typename detail::NumberOf<T>::type;
+  static_assert(std::is_unsigned_v<Number>, "signed parameters take a Java int unchanged");
+  if (!numberInRange(entryPoint, what, value, 0, std::numeric_limits<Number>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<T>(static_cast<Number>(value));
+}
+
+// A tag is a bit pattern, not a number: the Java int carries all 32 bits of
+// it, so tags from 0x80000000 up come as negative ints and pass unchanged.
+inline TlvTag tagBits(jint value) { return static_cast<TlvTag>(value); }
 
 // The elements of a Java byte[], released with mode 0 (copied back and freed)
 // whatever the call answered. A null array gives no elements: handing it to

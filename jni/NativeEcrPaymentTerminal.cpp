@@ -44,26 +44,33 @@ JNIEXPORT void JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_cleanup(JNI
 
 JNIEXPORT void JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setProtocol(JNIEnv*, jclass,
                                                                                  jint id) {
-  guardTerminal(__func__, [&](EcrCtx_s* ctx) { ecr_setProtocol(ctx, asUnsigned(id)); });
+  guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) {
+    const auto protocol = unsignedNumber<std::uint32_t>(method, "protocol id", id);
+    if (protocol) ecr_setProtocol(ctx, *protocol);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setTcpIpLink(
     JNIEnv* env, jclass, jstring address, jint port, jint timeoutMs) {
-  return guardTerminal(__func__, [&](EcrCtx_s* ctx) -> jint {
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) -> jint {
+    const auto tcpPort = unsignedNumber<std::uint16_t>(method, "port", port);
+    const auto timeout = unsignedNumber<std::uint32_t>(method, "time-out", timeoutMs);
+    if (!tcpPort || !timeout) return statusOf(ECR_INVALID_ARGUMENT);
     return withChars(env, address, [&](const char* host) {
-      return statusOf(ecr_setTcpIpLink(ctx, host, low16Bits(port), asUnsigned(timeoutMs)));
+      return statusOf(ecr_setTcpIpLink(ctx, host, *tcpPort, *timeout));
     });
   });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setSerialLink(
     JNIEnv* env, jclass, jstring port, jint dataMode, jint baudrate, jint timeoutMs) {
-  return guardTerminal(__func__, [&](EcrCtx_s* ctx) -> jint {
-    const auto mode = hostEnum(dataMode, COMM_8N1, COMM_7N1, "serial data mode");
-    const auto speed = hostEnum(baudrate, COMM_BAUD_9600, COMM_BAUD_115200, "serial baud rate");
-    if (!mode || !speed) return statusOf(ECR_INVALID_ARGUMENT);
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) -> jint {
+    const auto mode = hostEnum(method, "data mode", dataMode, COMM_8N1, COMM_7N1);
+    const auto speed = hostEnum(method, "baud rate", baudrate, COMM_BAUD_9600, COMM_BAUD_115200);
+    const auto timeout = unsignedNumber<std::uint32_t>(method, "time-out", timeoutMs);
+    if (!mode || !speed || !timeout) return statusOf(ECR_INVALID_ARGUMENT);
     return withChars(env, port, [&](const char* device) {
-      return statusOf(ecr_setSerialLink(ctx, device, *mode, *speed, asUnsigned(timeoutMs)));
+      return statusOf(ecr_setSerialLink(ctx, device, *mode, *speed, *timeout));
     });
   });
 }
@@ -157,47 +164,52 @@ JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setTransact
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setTagToEmpty(JNIEnv*, jclass,
                                                                                    jint tag) {
   return guardTerminal(
-      __func__, [&](EcrCtx_s* ctx) { return statusOf(ecr_setTagToEmpty(ctx, asUnsigned(tag))); });
+      __func__, [&](EcrCtx_s* ctx) { return statusOf(ecr_setTagToEmpty(ctx, tagBits(tag))); });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setTransactionId(JNIEnv*,
                                                                                       jclass,
                                                                                       jint id) {
-  return guardTerminal(
-      __func__, [&](EcrCtx_s* ctx) { return statusOf(ecr_setTransactionId(ctx, asUnsigned(id))); });
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) {
+    return numberSetter(ctx, method, "transaction id", id, ecr_setTransactionId);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setCardsetId(JNIEnv*, jclass,
                                                                                   jint id) {
-  return guardTerminal(
-      __func__, [&](EcrCtx_s* ctx) { return statusOf(ecr_setCardsetId(ctx, asUnsigned(id))); });
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) {
+    return numberSetter(ctx, method, "cardset id", id, ecr_setCardsetId);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setCurrencyId(JNIEnv*, jclass,
                                                                                    jint id) {
-  return guardTerminal(
-      __func__, [&](EcrCtx_s* ctx) { return statusOf(ecr_setCurrencyId(ctx, asUnsigned(id))); });
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) {
+    return numberSetter(ctx, method, "currency id", id, ecr_setCurrencyId);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setTerminalIndex(JNIEnv*,
                                                                                       jclass,
                                                                                       jint index) {
-  return guardTerminal(__func__, [&](EcrCtx_s* ctx) {
-    return statusOf(ecr_setTerminalIndex(ctx, low8Bits(index)));
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) {
+    return numberSetter(ctx, method, "terminal index", index, ecr_setTerminalIndex);
   });
 }
 
 JNIEXPORT jint JNICALL
 Java_zumbra_terminal_NativeEcrPaymentTerminal_setEvoucherOperationType(JNIEnv*, jclass, jint type) {
-  return guardTerminal(__func__, [&](EcrCtx_s* ctx) {
-    return statusOf(ecr_setEvoucherOperationType(ctx, low8Bits(type)));
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) {
+    return numberSetter(ctx, method, "operation type", type, ecr_setEvoucherOperationType);
   });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setHandleTerminalRequests(
     JNIEnv*, jclass, jint mode) {
-  return guardTerminal(__func__, [&](EcrCtx_s* ctx) {
-    return statusOf(ecr_setHandleTerminalRequests(ctx, requestMode(mode)));
+  // The mode goes as given: the library itself stores any mode but 0 and 1
+  // as 2.
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) {
+    return numberSetter(ctx, method, "mode", mode, ecr_setHandleTerminalRequests);
   });
 }
 
@@ -229,7 +241,7 @@ JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setTag(JNIE
                                                                             jbyteArray value) {
   return guardTerminal(__func__, [&](EcrCtx_s* ctx) -> jint {
     return withBytes(env, value, [ctx, tag](const std::uint8_t* bytes, std::size_t length) {
-      return statusOf(ecr_setTag(ctx, asUnsigned(tag), bytes, length));
+      return statusOf(ecr_setTag(ctx, tagBits(tag), bytes, length));
     });
   });
 }
@@ -344,7 +356,7 @@ JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_getLastRetu
                                                                                        jclass) {
   return guardTerminal(__func__, [&](EcrCtx_s* ctx) -> jint {
     // Left as it is when the context is not initialised: -1 then.
-    std::uint32_t code = asUnsigned(kNoValue);
+    std::uint32_t code = static_cast<std::uint32_t>(kNoValue);
     ecr_getLastReturnCode(ctx, &code);
     return static_cast<jint>(code);
   });
@@ -496,7 +508,7 @@ JNIEXPORT jbyteArray JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_readT
                                                                                    jint tag) {
   return guardTerminal(__func__, [&](EcrCtx_s* ctx) -> jbyteArray {
     return readBytes<512>(env, [ctx, tag](std::uint8_t* buffer, std::size_t* length) {
-      return ecr_readTag(ctx, asUnsigned(tag), buffer, length);
+      return ecr_readTag(ctx, tagBits(tag), buffer, length);
     });
   });
 }
@@ -505,16 +517,18 @@ JNIEXPORT jbyteArray JNICALL
 Java_zumbra_terminal_NativeEcrPaymentTerminal_readFleetCardData(JNIEnv* env, jclass, jint tag) {
   return guardTerminal(__func__, [&](EcrCtx_s* ctx) -> jbyteArray {
     return readBytes<2048>(env, [ctx, tag](std::uint8_t* buffer, std::size_t* length) {
-      return ecr_readFleetCardData(ctx, asUnsigned(tag), buffer, length);
+      return ecr_readFleetCardData(ctx, tagBits(tag), buffer, length);
     });
   });
 }
 
 JNIEXPORT jbyteArray JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_readFleetCardProductData(
     JNIEnv* env, jclass, jint index) {
-  return guardTerminal(__func__, [&](EcrCtx_s* ctx) -> jbyteArray {
-    return readBytes<2048>(env, [ctx, index](std::uint8_t* buffer, std::size_t* length) {
-      return ecr_readFleetCardProductData(ctx, low8Bits(index), buffer, length);
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) -> jbyteArray {
+    const auto product = unsignedNumber<std::uint8_t>(method, "product index", index);
+    if (!product) return nullptr;
+    return readBytes<2048>(env, [ctx, product](std::uint8_t* buffer, std::size_t* length) {
+      return ecr_readFleetCardProductData(ctx, *product, buffer, length);
     });
   });
 }
@@ -559,8 +573,11 @@ Java_zumbra_terminal_NativeEcrPaymentTerminal_readTerminalAddress(JNIEnv* env, j
 JNIEXPORT jobject JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_readReportEntry(JNIEnv* env,
                                                                                         jclass,
                                                                                         jint id) {
-  return guardTerminal(__func__,
-                       [&](EcrCtx_s* ctx) { return readReportEntryObject(env, ctx, id); });
+  return guardTerminal(__func__, [&, method = __func__](EcrCtx_s* ctx) -> jobject {
+    const auto entry = unsignedNumber<std::size_t>(method, "entry id", id);
+    if (!entry) return nullptr;
+    return readReportEntryObject(env, ctx, *entry);
+  });
 }
 
 // ---- Commands ----

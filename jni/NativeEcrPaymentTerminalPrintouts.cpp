@@ -43,41 +43,45 @@ JNIEXPORT void JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_cleanupPrin
 
 JNIEXPORT void JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setDictionaryPhrase(
     JNIEnv* env, jclass, jint id, jbyteArray text) {
-  guardJni(__func__, [&] { setPhrase(env, id, text); });
+  guardJni(__func__, [&, method = __func__] { setPhrase(env, method, id, text); });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setupDictionary(
     JNIEnv* env, jclass, jintArray ids, jobjectArray texts) {
-  return guardJni(__func__, [&] { return setPhrases(env, ids, texts); });
+  return guardJni(__func__, [&, method = __func__] { return setPhrases(env, method, ids, texts); });
 }
 
 JNIEXPORT void JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setFiscalFormatLine(
     JNIEnv*, jclass, jint formatId, jint printerLine, jint length) {
-  guardJni(__func__, [&] {
-    const pr_FiscalFormatLine line = {asUnsigned(printerLine), asUnsigned(length)};
-    pr_setFiscalFormatLine(static_cast<pr_FiscalFormatId>(asUnsigned(formatId)), line);
+  guardJni(__func__, [&, method = __func__] {
+    const auto id = unsignedNumber<pr_FiscalFormatId>(method, "fiscal line id", formatId);
+    const auto number = unsignedNumber<std::uint32_t>(method, "printer line", printerLine);
+    const auto longest = unsignedNumber<std::uint32_t>(method, "length", length);
+    if (!id || !number || !longest) return;
+    pr_setFiscalFormatLine(*id, pr_FiscalFormatLine{*number, *longest});
   });
 }
 
 JNIEXPORT jint JNICALL
 Java_zumbra_terminal_NativeEcrPaymentTerminal_setNormalLineLength(JNIEnv*, jclass, jint length) {
-  return guardPrintout(__func__, [&](PrintoutCtx_s* prCtx) {
-    return lineLength(prCtx, pr_setNormalLineLen, length);
+  return guardPrintout(__func__, [&, method = __func__](PrintoutCtx_s* prCtx) {
+    return lineLength(prCtx, method, pr_setNormalLineLen, length);
   });
 }
 
 JNIEXPORT jint JNICALL
 Java_zumbra_terminal_NativeEcrPaymentTerminal_setSmallLineLength(JNIEnv*, jclass, jint length) {
-  return guardPrintout(__func__, [&](PrintoutCtx_s* prCtx) {
-    return lineLength(prCtx, pr_setSmallLineLen, length);
+  return guardPrintout(__func__, [&, method = __func__](PrintoutCtx_s* prCtx) {
+    return lineLength(prCtx, method, pr_setSmallLineLen, length);
   });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeEcrPaymentTerminal_setBigLineLength(JNIEnv*,
                                                                                       jclass,
                                                                                       jint length) {
-  return guardPrintout(
-      __func__, [&](PrintoutCtx_s* prCtx) { return lineLength(prCtx, pr_setBigLineLen, length); });
+  return guardPrintout(__func__, [&, method = __func__](PrintoutCtx_s* prCtx) {
+    return lineLength(prCtx, method, pr_setBigLineLen, length);
+  });
 }
 
 JNIEXPORT void JNICALL

@@ -26,21 +26,21 @@ std::size_t textBytes(const PrintoutCtx_s& ctx, const pr_Line& line) {
   return std::min<std::size_t>(std::max<std::size_t>(width, text), PR_LINE_TEXT_MAX_LEN);
 }
 
-pr_Dictionary phraseId(jint id) { return static_cast<pr_Dictionary>(asUnsigned(id)); }
-
 }  // namespace
 
-void setPhrase(JNIEnv* env, jint id, jbyteArray text) {
+void setPhrase(JNIEnv* env, const char* entryPoint, jint id, jbyteArray text) {
+  const auto phraseId = unsignedNumber<pr_Dictionary>(entryPoint, "phrase id", id);
+  if (!phraseId) return;
   const JavaBytes bytes(env, text);
   if (!bytes.available()) return;
   if (!bytes.text()) {
-    logBusError("Phrase 0x%02X does not end with a NUL byte", static_cast<unsigned>(id));
+    logBusError("Phrase 0x%02X does not end with a NUL byte", static_cast<unsigned>(*phraseId));
     return;
   }
-  pr_setDictionaryPhrase(phraseId(id), bytes.text());
+  pr_setDictionaryPhrase(*phraseId, bytes.text());
 }
 
-jint setPhrases(JNIEnv* env, jintArray ids, jobjectArray texts) {
+jint setPhrases(JNIEnv* env, const char* entryPoint, jintArray ids, jobjectArray texts) {
   if (!ids || !texts) return kArgumentUnavailable;
   const jsize idCount = env->GetArrayLength(ids);
   const jsize textCount = env->GetArrayLength(texts);
@@ -48,7 +48,11 @@ jint setPhrases(JNIEnv* env, jintArray ids, jobjectArray texts) {
   if (idCount > 0) env->GetIntArrayRegion(ids, 0, idCount, numbers.data());
   std::vector<pr_Dictionary> phraseIds;
   phraseIds.reserve(numbers.size());
-  for (jint number : numbers) phraseIds.push_back(phraseId(number));
+  for (jint number : numbers) {
+    const auto phraseId = unsignedNumber<pr_Dictionary>(entryPoint, "phrase id", number);
+    if (!phraseId) return codeOf(PRINTOUT_VALUE_REFUSED);
+    phraseIds.push_back(*phraseId);
+  }
 
   // Every text is held until the library has copied them all; the frame
   // keeps their arrays and is popped after the last text is released.

@@ -30,20 +30,24 @@ inline jint receipt(PrintoutCtx_s* prCtx, EcrCtx_s* ctx,
   return codeOf(build(prCtx, ctx, asBool(customerCopy)));
 }
 
-// A line length: a negative Java int is a length above 64 and refused.
-inline jint lineLength(PrintoutCtx_s* prCtx, std::uint32_t (*set)(PrintoutCtx_s*, std::uint32_t),
-                       jint length) {
-  return codeOf(set(prCtx, asUnsigned(length)));
+// A line length: the library's code, or PRINTOUT_VALUE_REFUSED without
+// asking it for a negative Java int. `entryPoint` is the native method's
+// __func__, which the refusal names.
+inline jint lineLength(PrintoutCtx_s* prCtx, const char* entryPoint,
+                       std::uint32_t (*set)(PrintoutCtx_s*, std::uint32_t), jint length) {
+  const auto width = unsignedNumber<std::uint32_t>(entryPoint, "line length", length);
+  if (!width) return codeOf(PRINTOUT_VALUE_REFUSED);
+  return codeOf(set(prCtx, *width));
 }
 
-// The phrase of one dictionary id; nothing is set when the text cannot be
-// had or does not end with its 0 byte.
-void setPhrase(JNIEnv* env, jint id, jbyteArray text);
+// The phrase of one dictionary id; nothing is set when the id is negative,
+// or when the text cannot be had or does not end with its 0 byte.
+void setPhrase(JNIEnv* env, const char* entryPoint, jint id, jbyteArray text);
 
-// Phrases for ids, pair by pair: the library's code, or -1 without asking
-// it when an array or a text cannot be had or a text does not end with its
-// 0 byte.
-jint setPhrases(JNIEnv* env, jintArray ids, jobjectArray texts);
+// Phrases for ids, pair by pair: the library's code; -1 without asking it
+// when an array or a text cannot be had or a text does not end with its 0
+// byte; PRINTOUT_VALUE_REFUSED, nothing set, when an id is negative.
+jint setPhrases(JNIEnv* env, const char* entryPoint, jintArray ids, jobjectArray texts);
 
 // The next line of the printout as a zumbra.api.EcrPrintoutLine, or null:
 // when its class or constructor cannot be found (before a line is taken),

@@ -1,7 +1,5 @@
 #include "jni/TerminalMethods.h"
 
-#include "core/zumbra_log.h"
-
 namespace zq::app::jni {
 
 namespace {
@@ -13,10 +11,6 @@ constexpr std::size_t kEntryNameSize = 64;
 constexpr jsize kAddressLines = 3;
 
 }  // namespace
-
-void logRefusedNumber(const char* what, jint value) {
-  logBusError("Incorrect %s %d", what, static_cast<int>(value));
-}
 
 jstring readIdentifier(JNIEnv* env, EcrCtx_s* ctx,
                        ecr_status (*read)(EcrCtx_s*, std::uint8_t*, std::size_t*)) {
@@ -48,14 +42,14 @@ jobjectArray readAddressLines(JNIEnv* env, EcrCtx_s* ctx) {
   return address;
 }
 
-jobject readReportEntryObject(JNIEnv* env, EcrCtx_s* ctx, jint id) {
+jobject readReportEntryObject(JNIEnv* env, EcrCtx_s* ctx, std::size_t id) {
   const JavaConstructor entry(env, "zumbra/api/EcrReportEntry", "(I[BIJ)V");
   if (!entry.available()) return nullptr;
   std::uint8_t name[kEntryNameSize] = {};
   std::size_t nameLength = sizeof name;
   std::uint32_t count = 0;
   std::int64_t amount = 0;
-  if (ecr_readReportEntry(ctx, signExtended(id), name, &nameLength, &count, &amount) != ECR_OK ||
+  if (ecr_readReportEntry(ctx, id, name, &nameLength, &count, &amount) != ECR_OK ||
       nameLength > sizeof name) {
     return nullptr;
   }

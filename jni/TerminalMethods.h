@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/Validators.h"
 #include "jni/JniFrame.h"
 
 namespace zq::app::jni {
@@ -21,31 +20,17 @@ inline jint statusOf(ecr_status status) { return static_cast<jint>(status); }
 
 // ---- Java numbers as the library takes them ----
 
-// Ports are 16 bits: 70000 is port 4464.
-inline std::uint16_t low16Bits(jint value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
-// Indexes and type bytes are 8 bits.
-inline std::uint8_t low8Bits(jint value) { return static_cast<std::uint8_t>(value & 0xFF); }
-// Entry ids are sign-extended: -1 is an id no report has.
-inline std::size_t signExtended(jint value) {
-  return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(value));
-}
-// The request-handling byte: 0 and 1 as given, 2 for any other mode.
-inline std::uint32_t requestMode(jint mode) {
-  return mode == 0 || mode == 1 ? asUnsigned(mode) : 2u;
-}
-
 // A Java int that becomes an enumeration of the library: a number outside
-// first..last is no value of it, so it is refused (and logged with `what`)
-// before it is converted.
-void logRefusedNumber(const char* what, jint value);
+// first..last is no value of it, so it is refused (numberInRange of
+// JniFrame.h) before it is converted.
 template <typename Enum>
-std::optional<Enum> hostEnum(jint value, Enum first, Enum last, const char* what) {
-  Enum kind = first;
-  if (!utils::enumFromNumber(value, first, last, kind)) {
-    logRefusedNumber(what, value);
+std::optional<Enum> hostEnum(const char* entryPoint, const char* what, jint value, Enum first,
+                             Enum last) {
+  if (!numberInRange(entryPoint, what, value, static_cast<std::uint64_t>(first),
+                     static_cast<std::uint64_t>(last))) {
     return std::nullopt;
   }
-  return kind;
+  return static_cast<Enum>(value);
 }
 
 // ---- Commands and setters: the library's status ----
@@ -63,6 +48,17 @@ jint withChars(JNIEnv* env, jstring text, Call call) {
   const JavaChars chars(env, text);
   if (!chars.available()) return kArgumentUnavailable;
   return call(chars.get());
+}
+
+// A setter of an unsigned number: the library's status, or
+// ECR_INVALID_ARGUMENT without calling it when its parameter cannot hold the
+// Java int.
+template <typename Number>
+jint numberSetter(EcrCtx_s* ctx, const char* entryPoint, const char* what, jint value,
+                  ecr_status (*set)(EcrCtx_s*, Number)) {
+  const std::optional<Number> number = unsignedNumber<Number>(entryPoint, what, value);
+  if (!number) return statusOf(ECR_INVALID_ARGUMENT);
+  return statusOf(set(ctx, *number));
 }
 
 inline jint textSetter(JNIEnv* env, EcrCtx_s* ctx, jstring text,
@@ -129,6 +125,6 @@ jobjectArray readAddressLines(JNIEnv* env, EcrCtx_s* ctx);
 // A report entry as a zumbra.api.EcrReportEntry, or null: when its class or
 // constructor cannot be found (before the library is asked), when the entry
 // cannot be read, or when an array or the object cannot be created.
-jobject readReportEntryObject(JNIEnv* env, EcrCtx_s* ctx, jint id);
+jobject readReportEntryObject(JNIEnv* env, EcrCtx_s* ctx, std::size_t id);
 
 }  // namespace zq::app::jni

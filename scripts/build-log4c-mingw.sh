@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 
 triplet=x86_64-w64-mingw32
 prefix=${1:-$PWD/build/deps/log4c-$triplet}
-jobs=${ZQ_JOBS:-6}
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
 
 if [[ -f $prefix/lib/liblog4c.a && -f $prefix/lib/pkgconfig/log4c.pc ]]; then
   echo "log4c for $triplet: $prefix (cached)"

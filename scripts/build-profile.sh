@@ -9,5 +9,7 @@ dir=${ZQ_PROFILE_BUILD_DIR:-build/callgrind}
 scripts/setup-debian.sh >&2
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG -g" \
   -DZQ_BUILD_BENCHMARKS=ON -DZQ_BUILD_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target purchase_profile zq_terminal_simulator >/dev/null
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
+cmake --build "$dir" -j "$jobs" --target purchase_profile zq_terminal_simulator >/dev/null
 echo "$dir"

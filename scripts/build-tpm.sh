@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=${ZQ_JOBS:-$(nproc)}
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
 for arch in i686 x86_64; do
   dir=build/tpm-$arch
   cmake -S tpm -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -15,7 +15,8 @@
 #
 # The Linux build dir (build/plain of scripts/test.sh) gives libzumbrajni.so
 # and zq_terminal_simulator; without it only the DLL and its imports are
-# checked. The Windows build dir defaults to build/windows.
+# checked. The Windows build dir defaults to build/windows. It builds ZQ_JOBS
+# at a time (default: the number of CPUs).
 #
 # Without wine64 the Windows programs are built but not run. By hand that is
 # a message; under CI (.ci/run sets ZQ_REQUIRE_WINE=1, and CI=true counts
@@ -29,7 +30,8 @@ export LC_ALL=C
 
 linux=${1:-}
 dir=${2:-build/windows}
-jobs=${ZQ_JOBS:-6}
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
 # The number of Java entry points of the complete binding.
 expected_java_entry_points=150
 

@@ -8,6 +8,7 @@
 # against the simulated terminal, printing its receipt. The Windows DLL and
 # the TPM tools come from scripts/build-windows.sh and scripts/build-tpm.sh;
 # the Java host against the same installation is examples/java/run_demo.sh.
+# The build runs ZQ_JOBS jobs at a time (default: the number of CPUs).
 #
 # To drive a real terminal instead, give the example built here the
 # terminal's address, port and the amount:

@@ -18,7 +18,9 @@ dir=${ZQ_FUZZ_BUILD_DIR:-build/fuzz}
 # -O1 as libFuzzer advises: the sanitizers stay exact, runs are several times faster.
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 -DZQ_FUZZ=ON -DZQ_BUILD_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target zq_fuzz_targets
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
+cmake --build "$dir" -j "$jobs" --target zq_fuzz_targets
 
 if (($#)); then
   targets=("$@")

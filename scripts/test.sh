@@ -6,6 +6,8 @@
 #
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    the plain build and its tests only, for daily work
+#
+# Builds and tests run ZQ_JOBS at a time (default: the number of CPUs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,9 +18,10 @@ case ${1:-} in
   *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
 esac
 
-scripts/setup-debian.sh
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
 
-jobs=$(nproc)
+scripts/setup-debian.sh
 
 build_and_test() {
   local dir=$1; shift
@@ -54,7 +57,7 @@ scripts/build-tpm.sh
 echo "== Windows DLL"
 # Cross-built with mingw-w64, checked against the Linux build's Java entry
 # points, and run under wine against the simulated terminal.
-ZQ_JOBS=$jobs scripts/build-windows.sh build/plain build/windows
+scripts/build-windows.sh build/plain build/windows
 echo "== fuzz targets"
 # A short run of every target on its seed corpus; scripts/fuzz.sh with more
 # seconds a target runs them longer.

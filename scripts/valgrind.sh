@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 dir=${1:-build/plain}
-jobs=$(nproc)
+# shellcheck source=scripts/jobs.sh
+source scripts/jobs.sh
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=OFF >/dev/null
 targets=()

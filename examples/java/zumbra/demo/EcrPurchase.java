@@ -19,15 +19,31 @@ import zumbra.terminal.NativeEcrPaymentTerminal;
 // units of the terminal's currency, so 12.50). The program connects over
 // TCP/IP, answers what the terminal asks by printing it (and saying yes),
 // runs the purchase, prints its outcome and the merchant and customer copies
-// of its receipt. Exit status: 0 when the purchase went through, 1
-// otherwise, and 2 with the usage line when the port is not a number from 1
-// to 65535 or the amount not digits alone.
+// of its receipt. Every answer of the library is printed with its name from
+// the library's public headers, "3 (ECR_COMM_ERROR)". It waits up to 30 s for
+// each reply of the terminal, and says so before it starts. Exit status: 0
+// when the purchase went through; 1 when it did not, or when a setter refused
+// its value (the program stops there); 2 with the usage line when the address
+// is not a dotted IPv4 address (the library takes no host name and no IPv6),
+// the port not a number from 1 to 65535 or the amount not 1 to 12 digits.
 public final class EcrPurchase {
-    // Time-out of every exchange with the terminal, in milliseconds.
+    // Time-out of every exchange with the terminal, in milliseconds: a
+    // terminal that stays silent holds a command this long before it answers
+    // ECR_COMM_ERROR.
     private static final int LINK_TIMEOUT_MS = 30000;
     private static final int ECR_OK = 0;
     private static final int ECR_COMM_ERROR = 3;
     private static final int TRANSACTION_ACCEPTED = 0;
+    // The longest amount the library takes, in digits.
+    private static final int AMOUNT_MAX_DIGITS = 12;
+    // The names of the library's answers, by number: ecr_status of
+    // zumbra_ecr_types.h (2 is never answered), and the printout codes of
+    // zumbra_printout.h.
+    private static final String[] STATUS_NAMES = {"ECR_OK", "ECR_ERROR", null, "ECR_COMM_ERROR",
+            "ECR_INVALID_ARGUMENT", "ECR_NO_DATA", "ECR_NOT_INITIALIZED", "ECR_NOT_IMPLEMENTED",
+            "ECR_LOGGER_ERROR", "ECR_EMPTY"};
+    private static final String[] PRINTOUT_STATUS_NAMES = {"PRINTOUT_OK", "PRINTOUT_NULL_CTX", null,
+            "PRINTOUT_VALUE_REFUSED", "PRINTOUT_CLOSING_DAY_REFUSED", "PRINTOUT_NO_MORE_LINES"};
     // Texts for people come from the library as Windows-1250 bytes.
     private static final Charset TERMINAL_TEXT = Charset.forName("windows-1250");
 
@@ -35,6 +51,26 @@ public final class EcrPurchase {
 
     private static String text(byte[] bytes) {
         return bytes == null ? "" : new String(bytes, TERMINAL_TEXT);
+    }
+
+    // ---- The library's answers, by name ----
+
+    private static String named(int status, String[] names) {
+        String name = status >= 0 && status < names.length ? names[status] : null;
+        // -1: the binding could not read a Java argument.
+        if (status == -1) name = "a Java argument not read";
+        return status + " (" + (name == null ? "not a code of the library" : name) + ")";
+    }
+
+    private static String statusName(int status) {
+        return named(status, STATUS_NAMES);
+    }
+
+    // Prints what a method answered when it is not ECR_OK; true for ECR_OK.
+    private static boolean accepted(String method, int status) {
+        if (status == ECR_OK) return true;
+        System.out.println(method + ": " + statusName(status));
+        return false;
     }
 
     // ---- The receipt ----
@@ -60,7 +96,9 @@ public final class EcrPurchase {
         int status = NativeEcrPaymentTerminal.prepareTransactionPrintout(customerCopy);
         System.out.println((customerCopy ? "customer" : "merchant") + " copy of the receipt ("
                 + NativeEcrPaymentTerminal.getNumberOfLines() + " lines):");
-        if (status != 0) System.out.println("prepareTransactionPrintout answered " + status);
+        if (status != 0) {
+            System.out.println("prepareTransactionPrintout: " + named(status, PRINTOUT_STATUS_NAMES));
+        }
         for (EcrPrintoutLine line = NativeEcrPaymentTerminal.getNextLine(); line != null;
                 line = NativeEcrPaymentTerminal.getNextLine()) {
             showLine(line);
@@ -75,7 +113,7 @@ public final class EcrPurchase {
         // The receipt's header asks the terminal for its general information
         // (address, merchant and terminal IDs) when the purchase did not bring
         // them; that request names the terminal by its index.
-        NativeEcrPaymentTerminal.setTerminalIndex(1);
+        accepted("setTerminalIndex", NativeEcrPaymentTerminal.setTerminalIndex(1));
         printReceipt(false);
         printReceipt(true);
         NativeEcrPaymentTerminal.cleanupPrintout();
@@ -162,6 +200,25 @@ public final class EcrPurchase {
         return true;
     }
 
+    // True for a dotted IPv4 address, as the library reads it: four numbers
+    // from 0 to 255 in decimal digits, without a leading zero, joined by dots.
+    private static boolean isDottedIpv4(String text) {
+        String[] parts = text.split("\\.", -1);
+        if (parts.length != 4) return false;
+        for (String part : parts) {
+            if (!isDigits(part) || part.length() > 3 || (part.length() > 1 && part.charAt(0) == '0')
+                    || Integer.parseInt(part) > 255) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // An amount the library takes: 1 to 12 digits.
+    private static boolean isAmount(String text) {
+        return isDigits(text) && text.length() <= AMOUNT_MAX_DIGITS;
+    }
+
     // A port from 1 to 65535, written in digits alone; 0 for anything else.
     private static int parsePort(String text) {
         if (!isDigits(text)) return 0;
@@ -180,26 +237,23 @@ public final class EcrPurchase {
         String address = args.length > 0 ? args[0] : "127.0.0.1";
         int port = args.length > 1 ? parsePort(args[1]) : 5000;
         String amount = args.length > 2 ? args[2] : "1250";
-        if (args.length > 3 || port == 0 || !isDigits(amount)) {
+        if (args.length > 3 || !isDottedIpv4(address) || port == 0 || !isAmount(amount)) {
             System.err.println("usage: EcrPurchase [address [port [amount]]]");
-            System.err.println("  port 1 to 65535, amount in digits (minor units of the terminal's currency)");
+            System.err.println("  address a dotted IPv4 address such as 192.168.1.50 (no host name, no IPv6),");
+            System.err.println("  port 1 to 65535, amount 1 to 12 digits (minor units of the terminal's currency)");
             System.exit(2);
         }
 
         System.out.println("libzumbrajni " + NativeEcrPaymentTerminal.getLibVersion());
-        int status = NativeEcrPaymentTerminal.initialize();
-        if (status != ECR_OK) {
-            System.out.println("initialize failed: " + status);
-            System.exit(1);
-        }
+        if (!accepted("initialize", NativeEcrPaymentTerminal.initialize())) System.exit(1);
         NativeEcrPaymentTerminal.setProtocol(0);  // 0: the Talvoren protocol
         System.out.println("connecting to " + address + ":" + port);
-        status = NativeEcrPaymentTerminal.setTcpIpLink(address, port, LINK_TIMEOUT_MS);
+        int status = NativeEcrPaymentTerminal.setTcpIpLink(address, port, LINK_TIMEOUT_MS);
         if (status == ECR_COMM_ERROR) {
             // The link is set but not connected: every command connects first.
-            System.out.println("terminal not reachable yet; the purchase connects again");
-        } else if (status != ECR_OK) {
-            System.out.println("setTcpIpLink failed: " + status);
+            System.out.println("setTcpIpLink: " + statusName(status)
+                    + ": terminal not reachable yet; the purchase connects again");
+        } else if (!accepted("setTcpIpLink", status)) {
             NativeEcrPaymentTerminal.cleanup();
             System.exit(1);
         }
@@ -208,16 +262,25 @@ public final class EcrPurchase {
         // The request: which cash register asks, what it asks, for how much.
         // Set before every transaction: the terminal's replies replace the
         // stored kind, amount and title, so a second sale must not rely on
-        // the first's.
-        NativeEcrPaymentTerminal.setCashRegisterId("1");
-        NativeEcrPaymentTerminal.setTransactionType(0);  // purchase
-        NativeEcrPaymentTerminal.setTransactionTitle("");  // none: an empty title clears one a reply left
-        status = NativeEcrPaymentTerminal.setTransactionAmount(amount);
-        if (status != ECR_OK) System.out.println("setTransactionAmount(" + amount + ") answered " + status);
+        // the first's. A purchase with a value the library refused would not be
+        // the one asked for: the first refusal ends the program.
+        if (!accepted("setCashRegisterId", NativeEcrPaymentTerminal.setCashRegisterId("1"))
+                || !accepted("setTransactionType", NativeEcrPaymentTerminal.setTransactionType(0))  // purchase
+                // none: an empty title clears one a reply left
+                || !accepted("setTransactionTitle", NativeEcrPaymentTerminal.setTransactionTitle(""))
+                || !accepted("setTransactionAmount", NativeEcrPaymentTerminal.setTransactionAmount(amount))) {
+            NativeEcrPaymentTerminal.closeConnection();
+            NativeEcrPaymentTerminal.cleanup();
+            System.out.println("purchase not done");
+            System.exit(1);
+        }
 
-        System.out.println("purchase of " + amount);
+        System.out.println("purchase of " + amount + "; waiting for the terminal, up to "
+                + LINK_TIMEOUT_MS / 1000 + " s for each of its replies");
         status = NativeEcrPaymentTerminal.startTransaction();
-        System.out.println("startTransaction: " + status + ", last return code: "
+        // The last return code is the protocol's result: 0 success, 1
+        // communication error, 2 argument missing, ...
+        System.out.println("startTransaction: " + statusName(status) + ", last return code: "
                 + NativeEcrPaymentTerminal.getLastReturnCode());
 
         boolean succeeded = false;

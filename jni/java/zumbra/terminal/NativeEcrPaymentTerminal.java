@@ -12,7 +12,12 @@ import zumbra.api.EcrReportEntry;
 // Strings. The printout methods answer their own codes: 0 done, 1 no
 // printout or terminal context (or a closing day that was not started), 3 a
 // value refused, 4 a closing day already started or a transaction it
-// refuses, 5 no line left. Any Java thread may call any method: a call keeps
+// refuses, 5 no line left. An int the library's parameter cannot hold (any
+// negative number but a tag or a transaction type, a port above 65535, an
+// index or type byte above 255) is refused, never cut to fit: 4, 3 from the
+// printout methods, null from the readers, and nothing set by the void
+// methods, with a business log line naming the method and the value. A tag
+// passes as its 32 bits. Any Java thread may call any method: a call keeps
 // the contexts it works on for its whole call, and initialize, cleanup,
 // initializePrintout and cleanupPrintout are refused as busy (4, or 1 for
 // initializePrintout) while a call of any thread holds that context.

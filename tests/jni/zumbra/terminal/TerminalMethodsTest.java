@@ -165,8 +165,7 @@ public final class TerminalMethodsTest {
         int port = TerminalScript.purchase().start();
         checkEquals(OK, initialize(), "initialize");
         setProtocol(0);
-        // Only the low 16 bits of the port count.
-        checkEquals(OK, setTcpIpLink("127.0.0.1", port + 0x10000, LINK_TIMEOUT_MS), "link to port + 65536");
+        checkEquals(OK, setTcpIpLink("127.0.0.1", port, LINK_TIMEOUT_MS), "link");
         nullArgumentsAreRefused();
 
         RecordingCallbacks host = new RecordingCallbacks();
@@ -302,23 +301,28 @@ public final class TerminalMethodsTest {
         byte[] item = bytes(0xDF, 0x01, 0x01, 0x07);
         checkEquals(OK, setTag(0x7F01, bytes(0x7F, 0x01, 0x04, 0xDF, 0x01, 0x01, 0x07)), "product list");
         checkBytes(item, readFleetCardProductData(1), "product 1");
-        checkBytes(item, readFleetCardProductData(0x101), "product 257 is product 1: 8-bit index");
+        checkEquals(null, readFleetCardProductData(0x101), "product 257 is refused, not read as product 1");
         checkEquals(null, readFleetCardProductData(2), "product 2 of a list of one");
         checkEquals(OK, addFleetCardData(item), "addFleetCardData");
     }
 
-    // Java ints the library takes narrower, and the ones it refuses.
-    private static void settersAndNarrowing() {
-        checkEquals(OK, setTerminalIndex(0x100 + 9), "terminal index 265 is 9");
+    // Java ints the library takes, and the ones it or the binding refuses
+    // (every range of the binding: NumberRangesTest).
+    private static void settersAndRanges() {
+        checkEquals(OK, setTerminalIndex(9), "terminal index 9");
         checkBytes(ascii("9"), readTag(TAG_TERMINAL_INDEX), "terminal index stored");
-        checkEquals(INVALID_ARGUMENT, setTerminalIndex(0x100 + 10), "terminal index 266 is 10");
-        checkBytes(ascii("9"), readTag(TAG_TERMINAL_INDEX), "refused index leaves the stored one");
+        checkEquals(INVALID_ARGUMENT, setTerminalIndex(10), "terminal index 10");
+        checkEquals(INVALID_ARGUMENT, setTerminalIndex(0x100 + 1), "terminal index 257 is not 1");
+        checkBytes(ascii("9"), readTag(TAG_TERMINAL_INDEX), "refused indexes leave the stored one");
 
-        int[][] modes = {{0, 0}, {1, 1}, {2, 2}, {5, 2}, {-1, 2}, {0x101, 2}};
+        // The library stores any mode but 0 and 1 as 2; a negative one is no mode.
+        int[][] modes = {{0, 0}, {1, 1}, {2, 2}, {5, 2}, {0x101, 2}};
         for (int[] m : modes) {
             checkEquals(OK, setHandleTerminalRequests(m[0]), "handling mode " + m[0]);
             checkBytes(bytes(m[1]), readTag(TAG_HANDLE_REQUESTS), "handling byte of mode " + m[0]);
         }
+        checkEquals(INVALID_ARGUMENT, setHandleTerminalRequests(-1), "handling mode -1");
+        checkBytes(bytes(2), readTag(TAG_HANDLE_REQUESTS), "a refused mode leaves the stored byte");
 
         checkEquals(OK, setTransactionType(4), "refund");
         byte[] refund = readTag(TAG_TRANSACTION_TYPE);
@@ -341,7 +345,7 @@ public final class TerminalMethodsTest {
 
         checkEquals(OK, setCardsetId(99), "cardset 99");
         checkBytes(ascii("99"), readTag(TAG_CARDSET_ID), "cardset stored");
-        checkEquals(INVALID_ARGUMENT, setCardsetId(-1), "cardset -1 is 4294967295");
+        checkEquals(INVALID_ARGUMENT, setCardsetId(-1), "cardset -1");
         checkEquals(OK, setResetReport(true), "reset report");
         checkBytes(ascii("1"), readTag(TAG_RESET_REPORT), "reset report stored");
         checkEquals(OK, setTagToEmpty(TAG_RESET_REPORT), "setTagToEmpty");
@@ -410,7 +414,7 @@ public final class TerminalMethodsTest {
         readersOfAbsentData();
         readersOfMalformedData();
         addressAndFleetCard();
-        settersAndNarrowing();
+        settersAndRanges();
         passThrough();
         report();
         closeAndClean();
