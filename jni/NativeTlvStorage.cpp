@@ -1,6 +1,7 @@
 // Native methods of zumbra.terminal.NativeTlvStorage: a TLV store of the Java
 // application's own, independent of the terminal context.
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "jni/JniFrame.h"
@@ -15,6 +16,8 @@ using zq::app::jni::HandleReplacement;
 using zq::app::jni::JavaBytes;
 using zq::app::jni::kArgumentUnavailable;
 using zq::app::jni::StoreUse;
+using zq::app::jni::tagBits;
+using zq::app::jni::unsignedNumber;
 
 // Room for a tag value or a store image read back to Java.
 constexpr std::size_t kReadBufferSize = 512;
@@ -22,9 +25,6 @@ constexpr std::size_t kReadBufferSize = 512;
 using StoreWrite = int (*)(TlvStore_s*, const unsigned char*, std::size_t);
 using TagWrite = int (*)(TlvStore_s*, TlvTag, const unsigned char*, std::size_t);
 
-// The Java length, not the array's, goes to the store: the application may
-// hand over fewer bytes than the array holds, never more, and never a
-// negative count, which would otherwise reach the store as a huge length.
 // The method's body with the store held for the call (HandleGuard.h), or
 // `busy` after the busy line. A refused call answers as a call without a
 // store does: 4, or null.
@@ -45,19 +45,31 @@ jbyteArray onStoreBytes(Body&& body) {
   return onStore<jbyteArray>(nullptr, std::forward<Body>(body));
 }
 
-jint writeTag(JNIEnv* env, TagWrite write, jint tag, jbyteArray data, jint len) {
+// The Java length, not the array's, goes to the store: the application may
+// hand over fewer bytes than the array holds, never more, and never a
+// negative count, which is refused with its line rather than reaching the
+// store as a huge length.
+std::optional<std::size_t> lengthIn(const char* entryPoint, const JavaBytes& bytes, jint len) {
+  const std::optional<std::size_t> length = unsignedNumber<std::size_t>(entryPoint, "length", len);
+  if (!length || !bytes.available() || !bytes.holds(len)) return std::nullopt;
+  return length;
+}
+
+jint writeTag(JNIEnv* env, const char* entryPoint, TagWrite write, jint tag, jbyteArray data, jint len) {
   return onStoreCode([&](TlvStore_s* store) -> jint {
     JavaBytes bytes(env, data);
-    if (!bytes.available() || !bytes.holds(len)) return kArgumentUnavailable;
-    return write(store, static_cast<TlvTag>(tag), bytes.data(), static_cast<std::size_t>(len));
+    const std::optional<std::size_t> length = lengthIn(entryPoint, bytes, len);
+    if (!length) return kArgumentUnavailable;
+    return write(store, tagBits(tag), bytes.data(), *length);
   });
 }
 
-jint writeStore(JNIEnv* env, StoreWrite write, jbyteArray data, jint len) {
+jint writeStore(JNIEnv* env, const char* entryPoint, StoreWrite write, jbyteArray data, jint len) {
   return onStoreCode([&](TlvStore_s* store) -> jint {
     JavaBytes bytes(env, data);
-    if (!bytes.available() || !bytes.holds(len)) return kArgumentUnavailable;
-    return write(store, bytes.data(), static_cast<std::size_t>(len));
+    const std::optional<std::size_t> length = lengthIn(entryPoint, bytes, len);
+    if (!length) return kArgumentUnavailable;
+    return write(store, bytes.data(), *length);
   });
 }
 
@@ -82,30 +94,36 @@ JNIEXPORT void JNICALL Java_zumbra_terminal_NativeTlvStorage_tlvClean(JNIEnv*, j
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeTlvStorage_addTag(JNIEnv* env, jclass, jint tag,
                                                                     jbyteArray data, jint len) {
-  return guardJni(__func__, [&] { return writeTag(env, addTag, tag, data, len); });
+  return guardJni(__func__, [&, method = __func__] {
+    return writeTag(env, method, addTag, tag, data, len);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeTlvStorage_forceAddTag(JNIEnv* env, jclass,
                                                                          jint tag, jbyteArray data,
                                                                          jint len) {
-  return guardJni(__func__, [&] { return writeTag(env, forceAddTag, tag, data, len); });
+  return guardJni(__func__, [&, method = __func__] {
+    return writeTag(env, method, forceAddTag, tag, data, len);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeTlvStorage_replaceTag(JNIEnv* env, jclass,
                                                                         jint tag, jbyteArray data,
                                                                         jint len) {
-  return guardJni(__func__, [&] { return writeTag(env, replaceTag, tag, data, len); });
+  return guardJni(__func__, [&, method = __func__] {
+    return writeTag(env, method, replaceTag, tag, data, len);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeTlvStorage_removeTag(JNIEnv*, jclass, jint tag) {
   return guardJni(__func__, [&] {
-    return onStoreCode([&](TlvStore_s* store) { return removeTag(store, static_cast<TlvTag>(tag)); });
+    return onStoreCode([&](TlvStore_s* store) { return removeTag(store, tagBits(tag)); });
   });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeTlvStorage_findTag(JNIEnv*, jclass, jint tag) {
   return guardJni(__func__, [&] {
-    return onStoreCode([&](TlvStore_s* store) { return findTag(store, static_cast<TlvTag>(tag)); });
+    return onStoreCode([&](TlvStore_s* store) { return findTag(store, tagBits(tag)); });
   });
 }
 
@@ -115,7 +133,7 @@ JNIEXPORT jbyteArray JNICALL Java_zumbra_terminal_NativeTlvStorage_readTag(JNIEn
     return onStoreBytes([&](TlvStore_s* store) -> jbyteArray {
       unsigned char buffer[kReadBufferSize];
       std::size_t length = sizeof buffer;
-      if (readTag(store, static_cast<TlvTag>(tag), buffer, &length) != TLV_OK) return nullptr;
+      if (readTag(store, tagBits(tag), buffer, &length) != TLV_OK) return nullptr;
       return zq::app::jni::newByteArray(env, buffer, length);
     });
   });
@@ -123,18 +141,24 @@ JNIEXPORT jbyteArray JNICALL Java_zumbra_terminal_NativeTlvStorage_readTag(JNIEn
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeTlvStorage_setBuffer(JNIEnv* env, jclass,
                                                                        jbyteArray data, jint len) {
-  return guardJni(__func__, [&] { return writeStore(env, setBuffer, data, len); });
+  return guardJni(__func__, [&, method = __func__] {
+    return writeStore(env, method, setBuffer, data, len);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeTlvStorage_addBuffer(JNIEnv* env, jclass,
                                                                        jbyteArray data, jint len) {
-  return guardJni(__func__, [&] { return writeStore(env, addBuffer, data, len); });
+  return guardJni(__func__, [&, method = __func__] {
+    return writeStore(env, method, addBuffer, data, len);
+  });
 }
 
 JNIEXPORT jint JNICALL Java_zumbra_terminal_NativeTlvStorage_forceAddBuffer(JNIEnv* env, jclass,
                                                                             jbyteArray data,
                                                                             jint len) {
-  return guardJni(__func__, [&] { return writeStore(env, forceAddBuffer, data, len); });
+  return guardJni(__func__, [&, method = __func__] {
+    return writeStore(env, method, forceAddBuffer, data, len);
+  });
 }
 
 JNIEXPORT jbyteArray JNICALL Java_zumbra_terminal_NativeTlvStorage_readBuffer(JNIEnv* env, jclass) {

@@ -20,7 +20,8 @@ import java.util.concurrent.Callable;
 // refused", and the library is not called. The numbers at the edges of each
 // range reach the library unchanged.
 public final class NumberRangesTest {
-    private static final int OK = 0, INVALID_ARGUMENT = 4, PR_OK = 0, PR_REFUSED = 3;
+    private static final int OK = 0, INVALID_ARGUMENT = 4, PR_OK = 0, PR_REFUSED = 3, STORE_OK = 0,
+            STORE_REFUSED = -1;
     private static final int LINK_TIMEOUT_MS = 300;
     private static final String U8 = "0..255", U16 = "0..65535", U32 = "0..4294967295",
             SIZE = "0..18446744073709551615";
@@ -187,6 +188,18 @@ public final class NumberRangesTest {
              null, refusal("setFiscalFormatLine", "length", -1, U32)},
             {"setProtocol -1", (Callable<Object>) () -> { setProtocol(-1); return null; },
              null, refusal("setProtocol", "protocol id", -1, U32)},
+            // The binding's own TLV store: a negative length is refused, the
+            // whole array is not.
+            {"NativeTlvStorage.addTag, length -1",
+             (Callable<Object>) () -> NativeTlvStorage.addTag(0x9F02, bytes(1, 2), -1), STORE_REFUSED,
+             refusal("addTag", "length", -1, SIZE)},
+            {"NativeTlvStorage.setBuffer, length -1",
+             (Callable<Object>) () -> NativeTlvStorage.setBuffer(bytes(0x9F, 0x02, 0x01, 0x05), -1), STORE_REFUSED,
+             refusal("setBuffer", "length", -1, SIZE)},
+            {"NativeTlvStorage.addTag, the whole array", (Callable<Object>) () -> NativeTlvStorage.addTag(0x9F02,
+             bytes(1, 2), 2), STORE_OK, NO_REFUSAL},
+            {"NativeTlvStorage.readTag", (Callable<Object>) () -> NativeTlvStorage.readTag(0x9F02), bytes(1, 2),
+             NO_REFUSAL},
         };
         for (Object[] r : rows) {
             @SuppressWarnings("unchecked")
@@ -204,8 +217,10 @@ public final class NumberRangesTest {
         checkEquals(OK, initialize(), "initialize");
         setProtocol(0);
         checkEquals(OK, initializePrintout(), "initializePrintout");
+        NativeTlvStorage.tlvInit();
         links();
         numbers();
+        NativeTlvStorage.tlvClean();
         cleanupPrintout();
         closeConnection();
         cleanup();
