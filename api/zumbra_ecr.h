@@ -69,8 +69,11 @@ ZQ_API ecr_status ecr_setSerialLink(EcrCtx_s* ctx, const char* portName,
 ZQ_API ecr_status ecr_closeConnection(EcrCtx_s* ctx);
 /* The library version as text, valid until the process ends. */
 ZQ_API const char* ecr_getVersion(void);
-/* The protocol status of the last command (0 success, 1 communication
- * error, 2 argument missing, ...). Left untouched on failure. */
+/* The protocol status of the last command, left untouched on failure:
+ * 0 success, 1 communication error, 2 argument missing, 3 unknown return
+ * code, 4 to 8 the terminal's return codes 2 or 3, 4, 5, 6, and 7 or 64,
+ * 9 no data (its return code 8), 10 and 11 its return codes 9 and 11,
+ * 12 terminal not ready, 13 unexpected terminal status. */
 ZQ_API void ecr_getLastReturnCode(EcrCtx_s* ctx, uint32_t* code);
 
 /* ---- Transaction parameters ---- */

@@ -4,10 +4,12 @@
 # 65535, an amount that is not 1 to 12 digits, or more arguments than it
 # takes. It prints its usage line and ends with 2, before it connects to
 # anything. The longest amount is no usage error: it reaches the purchase,
-# which fails on a loopback port where nothing listens (exit 1).
+# which fails on a loopback port where nothing listens (exit 1). The usage
+# line names the command the user ran.
 #   check_usage.sh <example host>
 set -euo pipefail
 example=$1
+usage="usage: $(basename "$example") "
 
 # The arguments of each case, separated by '|'.
 cases=(
@@ -45,8 +47,8 @@ for c in "${cases[@]}"; do
   [[ $c != *'|' ]] || args+=("")
   rc=0
   "$example" "${args[@]}" >"$work/out" 2>"$work/err" </dev/null || rc=$?
-  if [[ $rc != 2 || -s $work/out ]] || ! grep -q '^usage: ' "$work/err"; then
-    echo "FAIL: ${args[*]@Q}: exit $rc, expected 2 with the usage line alone"
+  if [[ $rc != 2 || -s $work/out ]] || ! grep -q "^$usage" "$work/err"; then
+    echo "FAIL: ${args[*]@Q}: exit $rc, expected 2 with the usage line alone, '$usage...'"
     sed 's/^/  out: /' "$work/out"
     sed 's/^/  err: /' "$work/err"
     failed=1

@@ -62,6 +62,56 @@ static const char* printoutStatusName(uint32_t status) {
   return "not a pr_Status";
 }
 
+/* The last return code: the protocol's outcome of the last command
+ * (ecr_getLastReturnCode in zumbra_ecr.h). */
+static const char* returnCodeMeaning(uint32_t code) {
+  static const char* const meanings[] = {
+      "success",
+      "communication error",
+      "argument missing",
+      "unknown return code",
+      "the terminal's return code 2 or 3",
+      "the terminal's return code 4",
+      "the terminal's return code 5",
+      "the terminal's return code 6",
+      "the terminal's return code 7 or 64",
+      "no data",
+      "the terminal's return code 9",
+      "the terminal's return code 11",
+      "terminal not ready",
+      "unexpected terminal status",
+  };
+  return code < sizeof meanings / sizeof meanings[0] ? meanings[code] : "not a return code";
+}
+
+static const char* terminalStatusName(ecr_terminalStatus status) {
+  switch (status) {
+    case TERMINAL_STATUS_READY: return "TERMINAL_STATUS_READY";
+    case TERMINAL_STATUS_WAITING_FOR_CARD: return "TERMINAL_STATUS_WAITING_FOR_CARD";
+    case TERMINAL_STATUS_WAITING_FOR_PIN: return "TERMINAL_STATUS_WAITING_FOR_PIN";
+    case TERMINAL_STATUS_PROMPT_3: return "TERMINAL_STATUS_PROMPT_3";
+    case TERMINAL_STATUS_PROMPT_4: return "TERMINAL_STATUS_PROMPT_4";
+    case TERMINAL_STATUS_WAITING_FOR_SIGNATURE: return "TERMINAL_STATUS_WAITING_FOR_SIGNATURE";
+    case TERMINAL_STATUS_END_DATA_READY: return "TERMINAL_STATUS_END_DATA_READY";
+    case TERMINAL_STATUS_WAITING_FOR_CARD_REMOVAL: return "TERMINAL_STATUS_WAITING_FOR_CARD_REMOVAL";
+    case TERMINAL_STATUS_BUSY: return "TERMINAL_STATUS_BUSY";
+    case TERMINAL_STATUS_PROCESSING: return "TERMINAL_STATUS_PROCESSING";
+    case TERMINAL_STATUS_ASK_FOR_COPY: return "TERMINAL_STATUS_ASK_FOR_COPY";
+    case TERMINAL_STATUS_ASK_FOR_AUTHORIZATION_CODE: return "TERMINAL_STATUS_ASK_FOR_AUTHORIZATION_CODE";
+    case TERMINAL_STATUS_WAITING_FOR_USER_ACTION: return "TERMINAL_STATUS_WAITING_FOR_USER_ACTION";
+    case TERMINAL_STATUS_BATCH_COMPLETED: return "TERMINAL_STATUS_BATCH_COMPLETED";
+    case TERMINAL_STATUS_ASK_FOR_CURRENCY: return "TERMINAL_STATUS_ASK_FOR_CURRENCY";
+    case TERMINAL_STATUS_ASK_FOR_CASHBACK: return "TERMINAL_STATUS_ASK_FOR_CASHBACK";
+    case TERMINAL_STATUS_PROMPT_16: return "TERMINAL_STATUS_PROMPT_16";
+    case TERMINAL_STATUS_WAITING_FOR_AMOUNT: return "TERMINAL_STATUS_WAITING_FOR_AMOUNT";
+    case TERMINAL_STATUS_ASK_FOR_SELECTION: return "TERMINAL_STATUS_ASK_FOR_SELECTION";
+    case TERMINAL_STATUS_APPLICATION_ERROR: return "TERMINAL_STATUS_APPLICATION_ERROR";
+    case TERMINAL_STATUS_RECONCILIATION_NEEDED: return "TERMINAL_STATUS_RECONCILIATION_NEEDED";
+    case TERMINAL_STATUS_UNRECOGNISED: return "TERMINAL_STATUS_UNRECOGNISED";
+  }
+  return "not an ecr_terminalStatus";
+}
+
 /* Prints what a function answered when it is not ECR_OK; true for ECR_OK. */
 static bool accepted(const char* function, ecr_status status) {
   if (status == ECR_OK) return true;
@@ -72,7 +122,7 @@ static bool accepted(const char* function, ecr_status status) {
 /* ---- What the terminal asks the host ---- */
 
 static void onStatusChange(ecr_terminalStatus status) {
-  printf("  terminal status: %d\n", (int)status);
+  printf("  terminal status: %d (%s)\n", (int)status, terminalStatusName(status));
 }
 
 static void onPrompt(const char* prompt) { printf("  terminal shows: %s\n", prompt); }
@@ -277,10 +327,8 @@ int main(int argc, char** argv) {
   fflush(stdout); /* shown while the terminal is waited for */
   status = ecr_startTransaction(ctx);
   ecr_getLastReturnCode(ctx, &returnCode);
-  /* The last return code is the protocol's result: 0 success, 1 communication
-   * error, 2 argument missing, ... (zumbra_ecr.h). */
-  printf("ecr_startTransaction: %d (%s), last return code: %u\n", (int)status, statusName(status),
-         (unsigned)returnCode);
+  printf("ecr_startTransaction: %d (%s), last return code: %u (%s)\n", (int)status,
+         statusName(status), (unsigned)returnCode, returnCodeMeaning(returnCode));
 
   if (status == ECR_OK) {
     ecr_transactionResult result;

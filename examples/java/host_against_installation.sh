@@ -39,7 +39,8 @@ rm -rf "$out/classes"
   "$here/zumbra/demo/EcrPurchase.java"
 cat >"$out/ecr_purchase_java" <<EOF
 #!/bin/sh
-exec "${JAVA:-java}" -Djava.library.path="$libdir" -cp "$jar:$out/classes" zumbra.demo.EcrPurchase "\$@"
+exec "${JAVA:-java}" -Djava.library.path="$libdir" -Dzumbra.demo.command=ecr_purchase_java \\
+  -cp "$jar:$out/classes" zumbra.demo.EcrPurchase "\$@"
 EOF
 chmod +x "$out/ecr_purchase_java"
 

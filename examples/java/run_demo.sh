@@ -23,4 +23,6 @@ echo "== the Java host, against the installation alone, and a purchase with it"
 mkdir -p build/demo/logs
 LOG4C_RCPATH="$root/config" examples/java/host_against_installation.sh build/stage build/demo \
   "$root/build/simulator/tests/support/zq_terminal_simulator"
-echo "== done; the library's log files are in build/demo/logs"
+echo "== done; the library's log of this purchase is in build/demo/logs: business.log.0,"
+echo "   communication.log.0 and developer.log.0. Each run moves the files one number up"
+echo "   (.0 to .1 and so on, ten kept), so .0 is always the newest."

@@ -44,6 +44,28 @@ public final class EcrPurchase {
             "ECR_LOGGER_ERROR", "ECR_EMPTY"};
     private static final String[] PRINTOUT_STATUS_NAMES = {"PRINTOUT_OK", "PRINTOUT_NULL_CTX", null,
             "PRINTOUT_VALUE_REFUSED", "PRINTOUT_CLOSING_DAY_REFUSED", "PRINTOUT_NO_MORE_LINES"};
+    // The terminal's status as the status callback gets it
+    // (zumbra_terminal_status.h), by number.
+    private static final String[] TERMINAL_STATUS_NAMES = {"TERMINAL_STATUS_READY",
+            "TERMINAL_STATUS_WAITING_FOR_CARD", "TERMINAL_STATUS_WAITING_FOR_PIN", "TERMINAL_STATUS_PROMPT_3",
+            "TERMINAL_STATUS_PROMPT_4", "TERMINAL_STATUS_WAITING_FOR_SIGNATURE", "TERMINAL_STATUS_END_DATA_READY",
+            "TERMINAL_STATUS_WAITING_FOR_CARD_REMOVAL", "TERMINAL_STATUS_BUSY", "TERMINAL_STATUS_PROCESSING",
+            "TERMINAL_STATUS_ASK_FOR_COPY", "TERMINAL_STATUS_ASK_FOR_AUTHORIZATION_CODE",
+            "TERMINAL_STATUS_WAITING_FOR_USER_ACTION", "TERMINAL_STATUS_BATCH_COMPLETED",
+            "TERMINAL_STATUS_ASK_FOR_CURRENCY", "TERMINAL_STATUS_ASK_FOR_CASHBACK", "TERMINAL_STATUS_PROMPT_16",
+            "TERMINAL_STATUS_WAITING_FOR_AMOUNT", "TERMINAL_STATUS_ASK_FOR_SELECTION",
+            "TERMINAL_STATUS_APPLICATION_ERROR", "TERMINAL_STATUS_RECONCILIATION_NEEDED",
+            "TERMINAL_STATUS_UNRECOGNISED"};
+    // The last return code: the protocol's outcome of the last command
+    // (ecr_getLastReturnCode in zumbra_ecr.h), by number.
+    private static final String[] RETURN_CODE_MEANINGS = {"success", "communication error",
+            "argument missing", "unknown return code", "the terminal's return code 2 or 3",
+            "the terminal's return code 4", "the terminal's return code 5", "the terminal's return code 6",
+            "the terminal's return code 7 or 64", "no data", "the terminal's return code 9",
+            "the terminal's return code 11", "terminal not ready", "unexpected terminal status"};
+    // The command that runs this program, for its usage line: the launchers
+    // name themselves in this property.
+    private static final String COMMAND = System.getProperty("zumbra.demo.command", "zumbra.demo.EcrPurchase");
     // Texts for people come from the library as Windows-1250 bytes.
     private static final Charset TERMINAL_TEXT = Charset.forName("windows-1250");
 
@@ -60,6 +82,18 @@ public final class EcrPurchase {
         // -1: the binding could not read a Java argument.
         if (status == -1) name = "a Java argument not read";
         return status + " (" + (name == null ? "not a code of the library" : name) + ")";
+    }
+
+    private static String terminalStatusName(int status) {
+        String name = status >= 0 && status < TERMINAL_STATUS_NAMES.length ? TERMINAL_STATUS_NAMES[status] : null;
+        return status + " (" + (name == null ? "not a terminal status" : name) + ")";
+    }
+
+    private static String returnCodeMeaning(int code) {
+        // -1: the binding found no context to read it from.
+        if (code == -1) return "-1 (no context)";
+        String meaning = code >= 0 && code < RETURN_CODE_MEANINGS.length ? RETURN_CODE_MEANINGS[code] : null;
+        return code + " (" + (meaning == null ? "not a return code" : meaning) + ")";
     }
 
     private static String statusName(int status) {
@@ -127,7 +161,7 @@ public final class EcrPurchase {
         public void cb_BusLog(byte[] line) {}
 
         public void cb_StatusChange(int status) {
-            System.out.println("  terminal status: " + status);
+            System.out.println("  terminal status: " + terminalStatusName(status));
         }
         public void cb_ShowPromptScreen(byte[] prompt) {
             System.out.println("  terminal shows: " + text(prompt));
@@ -238,7 +272,7 @@ public final class EcrPurchase {
         int port = args.length > 1 ? parsePort(args[1]) : 5000;
         String amount = args.length > 2 ? args[2] : "1250";
         if (args.length > 3 || !isDottedIpv4(address) || port == 0 || !isAmount(amount)) {
-            System.err.println("usage: EcrPurchase [address [port [amount]]]");
+            System.err.println("usage: " + COMMAND + " [address [port [amount]]]");
             System.err.println("  address a dotted IPv4 address such as 192.168.1.50 (no host name, no IPv6),");
             System.err.println("  port 1 to 65535, amount 1 to 12 digits (minor units of the terminal's currency)");
             System.exit(2);
@@ -278,10 +312,8 @@ public final class EcrPurchase {
         System.out.println("purchase of " + amount + "; waiting for the terminal, up to "
                 + LINK_TIMEOUT_MS / 1000 + " s for each of its replies");
         status = NativeEcrPaymentTerminal.startTransaction();
-        // The last return code is the protocol's result: 0 success, 1
-        // communication error, 2 argument missing, ...
         System.out.println("startTransaction: " + statusName(status) + ", last return code: "
-                + NativeEcrPaymentTerminal.getLastReturnCode());
+                + returnCodeMeaning(NativeEcrPaymentTerminal.getLastReturnCode()));
 
         boolean succeeded = false;
         if (status == ECR_OK) {
