@@ -81,6 +81,8 @@ class EcrCtxClaim {
   EcrCtxClaim(const EcrCtxClaim&) = delete;
   EcrCtxClaim& operator=(const EcrCtxClaim&) = delete;
 
+  // False when refused; true for a NULL context, which needs no claim.
+  bool granted() const { return granted_; }
   // True when refused, after logging "ECR context busy, call refused".
   bool refused() const;
   // The context claimed (NULL stays NULL).

@@ -6,24 +6,21 @@
 #include <vector>
 
 #include "core/zumbra_log.h"
-#include "printouts/engine/PrintoutCtx.h"
+#include "printouts/documents/NextLine.h"
 
 namespace zq::app::jni {
 
 namespace {
 
 // The bytes of a line's text field handed to Java: the line length of its
-// font, so that the text comes with its zero fill up to that length. A line
-// is laid out on the lengths in force when it was added, and a fiscal line
-// on the fiscal width, so its text may be longer than the length the
-// context has now: it is never cut.
-std::size_t textBytes(const PrintoutCtx_s& ctx, const pr_Line& line) {
-  std::uint32_t width = ctx.normalLineLen;
-  if (line.fontSize == PR_FONT_SMALL) width = ctx.smallLineLen;
-  if (line.fontSize == PR_FONT_BIG) width = ctx.bigLineLen;
+// font (fontWidth, as the context had it when the line was handed out), so
+// that the text comes with its zero fill up to that length. A line is laid
+// out on the lengths in force when it was added, and a fiscal line on the
+// fiscal width, so its text may be longer than that length: it is never cut.
+std::size_t textBytes(std::uint32_t fontWidth, const pr_Line& line) {
   const char* end = std::find(line.text, line.text + PR_LINE_TEXT_MAX_LEN, '\0');
   const std::size_t text = static_cast<std::size_t>(end - line.text);
-  return std::min<std::size_t>(std::max<std::size_t>(width, text), PR_LINE_TEXT_MAX_LEN);
+  return std::min<std::size_t>(std::max<std::size_t>(fontWidth, text), PR_LINE_TEXT_MAX_LEN);
 }
 
 }  // namespace
@@ -80,8 +77,11 @@ jobject readNextLineObject(JNIEnv* env, PrintoutCtx_s* prCtx) {
   const JavaConstructor printoutLine(env, "zumbra/api/EcrPrintoutLine", "(I[BIIIII)V");
   if (!printoutLine.available() || prCtx == nullptr) return nullptr;
   pr_Line line{};
-  if (pr_getNextLine(prCtx, &line) != PRINTOUT_OK) return nullptr;
-  const LocalRef<jbyteArray> text(env, newByteArray(env, line.text, textBytes(*prCtx, line)));
+  // The width comes with the line, from the call that hands it out: the
+  // handle keeps the context alive, not its widths still.
+  std::uint32_t fontWidth = 0;
+  if (printouts::getNextLine(prCtx, &line, &fontWidth) != PRINTOUT_OK) return nullptr;
+  const LocalRef<jbyteArray> text(env, newByteArray(env, line.text, textBytes(fontWidth, line)));
   if (!text) return nullptr;
   return printoutLine.construct(static_cast<jint>(line.id), text.get(),
                                 static_cast<jint>(line.fontSize), static_cast<jint>(line.negative),

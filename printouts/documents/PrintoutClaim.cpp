@@ -37,6 +37,10 @@ PrintoutClaim::~PrintoutClaim() {
   if (machineryHeld_) machineryUser().store(std::thread::id(), std::memory_order_release);
 }
 
+bool PrintoutClaim::held() const {
+  return machineryHeld_ && printout_ && printout_->granted() && terminal_ && terminal_->granted();
+}
+
 bool PrintoutClaim::refused() const {
   if (machineryRefused_) {
     logPrintoutBusy();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "api/EcrCtx.h"
 #include "core/ExportGuard.h"
@@ -21,7 +22,8 @@ namespace zq::app::printouts {
 // CtxUse::PRINTOUT, so that neither is destroyed or changed under it by a
 // call from a callback of its reads or from another thread. Taken in that
 // order, each only once the one before is held, before the call's first
-// log line. NULL contexts need no claim: the builder refuses them.
+// log line. A call with a NULL context claims nothing and is not refused:
+// its builder refuses it with its own line, and it touches nothing shared.
 class PrintoutClaim {
  public:
   PrintoutClaim(PrintoutCtx_s* ctx, EcrCtx_s* ecr) noexcept;
@@ -31,6 +33,10 @@ class PrintoutClaim {
 
   // True when refused, after logging the busy line of what was busy.
   bool refused() const;
+  // True when the call holds all three: the machinery and both contexts.
+  // Only such a call may change the machinery's process-wide switches,
+  // and a guard that changes one on its way out acts only for it.
+  bool held() const;
 
  private:
   bool machineryRefused_ = false;
@@ -40,15 +46,20 @@ class PrintoutClaim {
 };
 
 // A printout function: the claims, then the body under the export guard,
-// with every line it adds going to ctx; a refusal or whatever escapes the
-// body answers PRINTOUT_NULL_CTX.
+// with every line a held call adds going to ctx; a refusal or whatever
+// escapes the body answers PRINTOUT_NULL_CTX. A body that takes the claim
+// (const PrintoutClaim&) is given it, to ask whether the call holds it.
 template <typename Body>
 uint32_t claimedPrintout(const char* function, PrintoutCtx_s* ctx, EcrCtx_s* ecr, Body&& body) noexcept {
   const PrintoutClaim claim(ctx, ecr);
   return utils::guardExport(function, static_cast<uint32_t>(PRINTOUT_NULL_CTX), [&]() -> uint32_t {
     if (claim.refused()) return PRINTOUT_NULL_CTX;
-    const PrintoutLinesBinding lines(ctx);
-    return body();
+    const PrintoutLinesBinding lines(claim.held() ? ctx : nullptr);
+    if constexpr (std::is_invocable_v<Body&, const PrintoutClaim&>) {
+      return body(claim);
+    } else {
+      return body();
+    }
   });
 }
 

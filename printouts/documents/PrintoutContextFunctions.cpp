@@ -7,6 +7,7 @@
 
 #include "core/ExportGuard.h"
 #include "core/zumbra_log.h"
+#include "printouts/documents/NextLine.h"
 #include "printouts/documents/PrintoutBuilder.h"
 #include "printouts/engine/FiscalFormat.h"
 #include "printouts/engine/PrintDictionary.h"
@@ -30,8 +31,12 @@ uint32_t refuseNullCtx() {
 
 const char* trueOrFalse(bool value) { return value ? "true" : "false"; }
 
+// Sets one of ctx's widths and runs `also` on the context, both under the
+// context's claim: once the claim is let go, another thread's printout may
+// work on the context, or pr_cleanPrintoutCtx free it.
+template <typename Also>
 uint32_t setLineLen(const char* function, PrintoutCtx_s* ctx, uint32_t len,
-                    uint32_t PrintoutCtx_s::*field) {
+                    uint32_t PrintoutCtx_s::*field, Also&& also) {
   const PrintoutCtxClaim claim(ctx);
   return guardExport(function, static_cast<uint32_t>(PRINTOUT_NULL_CTX), [&]() -> uint32_t {
     if (ctx == nullptr) return refuseNullCtx();
@@ -42,9 +47,12 @@ uint32_t setLineLen(const char* function, PrintoutCtx_s* ctx, uint32_t len,
       return PRINTOUT_VALUE_REFUSED;
     }
     ctx->*field = len;
+    also(*ctx);
     return PRINTOUT_OK;
   });
 }
+
+void nothingElse(PrintoutCtx_s&) {}
 
 }  // namespace
 
@@ -112,19 +120,19 @@ void pr_setFiscalFormatLine(pr_FiscalFormatId id, pr_FiscalFormatLine line) {
 }
 
 uint32_t pr_setNormalLineLen(PrintoutCtx_s* ctx, uint32_t len) {
-  const uint32_t status = setLineLen(__func__, ctx, len, &PrintoutCtx_s::normalLineLen);
-  // The host's width from now on: a fiscal report started before and never
-  // finished must not bring back the width it saved.
-  if (status == PRINTOUT_OK) ctx->widthBeforeFiscalReport.reset();
-  return status;
+  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::normalLineLen, [](PrintoutCtx_s& set) {
+    // The host's width from now on: a fiscal report started before and
+    // never finished must not bring back the width it saved.
+    set.widthBeforeFiscalReport.reset();
+  });
 }
 
 uint32_t pr_setSmallLineLen(PrintoutCtx_s* ctx, uint32_t len) {
-  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::smallLineLen);
+  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::smallLineLen, nothingElse);
 }
 
 uint32_t pr_setBigLineLen(PrintoutCtx_s* ctx, uint32_t len) {
-  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::bigLineLen);
+  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::bigLineLen, nothingElse);
 }
 
 void pr_setHidingAddress(bool hide) {
@@ -157,8 +165,14 @@ uint32_t pr_getNumberOfLines(PrintoutCtx_s* ctx) {
 }
 
 uint32_t pr_getNextLine(PrintoutCtx_s* ctx, pr_Line* line) {
+  return zq::app::printouts::getNextLine(ctx, line, nullptr);
+}
+
+namespace zq::app::printouts {
+
+uint32_t getNextLine(PrintoutCtx_s* ctx, pr_Line* line, uint32_t* fontWidth) noexcept {
   const PrintoutCtxClaim claim(ctx);
-  return guardExport(__func__, static_cast<uint32_t>(PRINTOUT_NULL_CTX), [&]() -> uint32_t {
+  return guardExport("pr_getNextLine", static_cast<uint32_t>(PRINTOUT_NULL_CTX), [&]() -> uint32_t {
     if (ctx == nullptr || line == nullptr) return refuseNullCtx();
     if (claim.refused()) return PRINTOUT_NULL_CTX;
     if (ctx->nextLine >= ctx->lines.size()) {
@@ -168,6 +182,13 @@ uint32_t pr_getNextLine(PrintoutCtx_s* ctx, pr_Line* line) {
     logBusDebug("Extracting printing line %u", static_cast<unsigned>(ctx->nextLine));
     *line = ctx->lines[static_cast<size_t>(ctx->nextLine)];
     ++ctx->nextLine;
+    if (fontWidth != nullptr) {
+      *fontWidth = line->fontSize == PR_FONT_SMALL ? ctx->smallLineLen
+                   : line->fontSize == PR_FONT_BIG ? ctx->bigLineLen
+                                                   : ctx->normalLineLen;
+    }
     return PRINTOUT_OK;
   });
 }
+
+}  // namespace zq::app::printouts

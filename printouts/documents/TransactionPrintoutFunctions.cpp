@@ -14,19 +14,22 @@ namespace {
 
 template <class Builder>
 uint32_t prepareReceipt(const char* function, PrintoutCtx_s* ctx, EcrCtx_s* ecr, bool customerCopy) {
-  return zq::app::printouts::claimedPrintout(function, ctx, ecr, [&]() -> uint32_t {
-    // A receipt broken off half-way must not leave the next printout in
-    // English. Only a receipt that ran may touch the switch: a refused one
-    // would turn it off under the receipt that holds it. The dictionary is
-    // made (it may run out of memory) before the receipt, so that turning
-    // the switch off cannot fail.
-    struct DccOff {
-      PrintDictionary& dictionary;
-      ~DccOff() { dictionary.setDcc(false); }
-    } dccOff{PrintDictionary::getInstance()};
-    Builder builder;
-    return builder.prepareTransactionPrintout(ctx, ecr, customerCopy);
-  });
+  return zq::app::printouts::claimedPrintout(
+      function, ctx, ecr, [&](const zq::app::printouts::PrintoutClaim& claim) -> uint32_t {
+        // A call with a NULL context holds nothing: its builder refuses it.
+        // The switch below belongs to the receipt that holds the claim,
+        // perhaps another till's on another thread, so this call leaves it.
+        if (!claim.held()) return Builder().prepareTransactionPrintout(ctx, ecr, customerCopy);
+        // A receipt broken off half-way must not leave the next printout in
+        // English. The dictionary is made (it may run out of memory) before
+        // the receipt, so that turning the switch off cannot fail.
+        struct DccOff {
+          PrintDictionary& dictionary;
+          ~DccOff() { dictionary.setDcc(false); }
+        } dccOff{PrintDictionary::getInstance()};
+        Builder builder;
+        return builder.prepareTransactionPrintout(ctx, ecr, customerCopy);
+      });
 }
 
 }  // namespace

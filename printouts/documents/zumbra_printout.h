@@ -10,19 +10,31 @@
  * PRINTOUT_NO_MORE_LINES; further
  * printouts on the same context; pr_cleanPrintoutCtx.
  *
- * The library serves one printout context at a time, the most recently
- * created one. Printouts read the terminal context only through the ecr_
+ * Contexts: a host may keep several printout contexts at once, one for each
+ * till, say. Each printout's lines go to the context it is built on, laid
+ * out on that context's line widths, whichever contexts are made or
+ * destroyed meanwhile; each context has its own lines, read cursor, widths
+ * and closing day. One printout is built at a time in the whole process,
+ * on whichever context (see Threads). The dictionary, the fiscal line table
+ * and the two switches are process-wide: set them from any thread at any
+ * time, and a printout reads each one as it was before a change or as it
+ * is after it. Printouts read the terminal context only through the ecr_
  * readers; building one may run one terminal command (the terminal's general
  * information, when its IDs or address are not known yet), and the closing
  * day writes its receipt-number range into the terminal context.
  *
- * Threads: a printout holds its printout context and its terminal context
- * for its whole call. From a callback it raises (the log lines of its reads
- * and of its own terminal command), or from another thread meanwhile,
- * pr_cleanPrintoutCtx leaves the printout context and the handle alone, the
- * other functions on that printout context answer 1 (pr_getNumberOfLines 0)
- * without touching it, and so does any other printout, since one printout
- * is built at a time; each logs "Printout context busy, call refused".
+ * Threads: a printout holds, for its whole call, the printout machinery of
+ * the process, its printout context and its terminal context; the line
+ * width setters, pr_getNumberOfLines and pr_getNextLine hold their printout
+ * context for theirs. From a callback a call raises (the log lines of a
+ * printout's reads and of its own terminal command), or from another thread
+ * meanwhile, pr_cleanPrintoutCtx leaves that printout context and the
+ * handle alone, the other functions on that context answer 1
+ * (pr_getNumberOfLines 0) without touching it, and so does any other
+ * printout while one is built; each logs "Printout context busy, call
+ * refused". A printout given a NULL printout or terminal context holds
+ * nothing: it answers 1 with "NULL CTX argument provided" and changes
+ * nothing, also not a printout another thread builds meanwhile.
  * ecr_cleanup, ecr_closeConnection, the link and protocol setters and
  * commands on the terminal context are refused with "ECR context busy, call
  * refused" (zumbra_ecr.h); its readers and setters work. A printout started

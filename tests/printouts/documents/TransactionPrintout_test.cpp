@@ -13,6 +13,7 @@
 #include "printouts/documents/DocumentsFixture.h"
 #include "printouts/documents/GoldenLines.h"
 #include "printouts/engine/FiscalFormat.h"
+#include "zumbra_callbacks.h"
 #include "zumbra_printout.h"
 
 namespace {
@@ -720,6 +721,56 @@ TEST_F(TransactionPrintoutTest, BadContextsAreRefusedAndKeepThePreviousReceipt) 
   EXPECT_EQ(pr_prepareTransactionFiscalPrintout(&printout, bare, true), 0u);
   ecr_cleanup(&bare);
   expectDccSwitchOff();
+}
+
+// Another till's receipt calls with a NULL context, made from the host's log
+// callback on every line of a DCC receipt while it is built: each holds
+// nothing, answers 1 and leaves the receipt's English alone.
+struct OtherTillCalls {
+  static inline PrintoutCtx_s* printout = nullptr;  // its terminal is not set up yet
+  static inline EcrCtx_s* ecr = nullptr;
+  static inline bool calling = false;
+  static inline std::vector<uint32_t> answers;
+
+  static void onBusLine(const char* line) {
+    zq::test::recordBusHostLine(line);
+    if (calling) return;  // the refusals' own lines
+    calling = true;
+    for (bool customerCopy : {false, true}) {
+      answers.push_back(pr_prepareTransactionPrintout(printout, nullptr, customerCopy));
+      answers.push_back(pr_prepareTransactionPrintout(nullptr, ecr, customerCopy));
+      answers.push_back(pr_prepareTransactionFiscalPrintout(printout, nullptr, customerCopy));
+      answers.push_back(pr_prepareTransactionFiscalPrintout(nullptr, ecr, customerCopy));
+    }
+    calling = false;
+  }
+};
+
+TEST_F(TransactionPrintoutTest, NullContextCallsFromADccReceiptsCallbackLeaveItsEnglish) {
+  plantDccPurchase();
+  ASSERT_EQ(pr_initPrintoutCtx(&OtherTillCalls::printout), 0u);
+  ASSERT_EQ(ecr_initialize(&OtherTillCalls::ecr), ECR_OK);
+  for (bool fiscal : {false, true}) {
+    SCOPED_TRACE(fiscal ? "fiscal receipt" : "standard receipt");
+    fiscal ? printFiscalReceipt(true) : printReceipt(true);
+    const std::vector<std::string> alone = texts();
+
+    OtherTillCalls::answers.clear();
+    zq::test::journal().clear();
+    cb_setHandleBusLog(OtherTillCalls::onBusLine);
+    fiscal ? printFiscalReceipt(true) : printReceipt(true);
+    cb_setHandleBusLog(zq::test::recordBusHostLine);
+
+    EXPECT_EQ(texts(), alone);
+    ASSERT_GT(OtherTillCalls::answers.size(), 8u);
+    EXPECT_EQ(std::count(OtherTillCalls::answers.begin(), OtherTillCalls::answers.end(), 1u),
+              static_cast<std::ptrdiff_t>(OtherTillCalls::answers.size()));
+    EXPECT_EQ(busCount("NULL CTX argument provided"), OtherTillCalls::answers.size());
+    expectDccSwitchOff();
+  }
+  EXPECT_EQ(pr_getNumberOfLines(OtherTillCalls::printout), 0u);
+  ecr_cleanup(&OtherTillCalls::ecr);
+  pr_cleanPrintoutCtx(&OtherTillCalls::printout);
 }
 
 TEST_F(TransactionPrintoutTest, ReceiptLandsOnTheContextItIsBuiltOn) {
