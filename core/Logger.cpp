@@ -11,15 +11,20 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/CallbacksManager.h"
+#include "core/ForkGuard.h"
 
 namespace {
 
 using zq::app::callbacks::CallbacksManager;
+using zq::app::utils::ForkHandlers;
+using zq::app::utils::ForkRank;
+using zq::app::utils::guardAcrossFork;
 
 enum loggerType_t {
   DEVELOPER_FILE = 0,
@@ -81,6 +86,28 @@ class Log4cLock {
     sleepers.given.notify_one();
   }
 
+  // Across a fork (ForkGuard): the forking thread takes the lock and the
+  // sleepers' mutex, so that no thread is inside log4c, or inside the
+  // condition variable's own bookkeeping, when the child's copy is made.
+  static void takeForFork(void* lock) {
+    static_cast<Log4cLock*>(lock)->lock();
+    sleepersOf().mutex.lock();
+  }
+  static void giveBackInParent(void* lock) {
+    sleepersOf().mutex.unlock();
+    static_cast<Log4cLock*>(lock)->unlock();
+  }
+  // The threads that slept on the condition variable did not come along into
+  // the child, but it still counts them: it is made anew rather than trusted
+  // (its destructor would wait for them). The mutex and the lock are the
+  // forking thread's own, and it gives them back.
+  static void makeWholeInChild(void* lock) {
+    Sleepers& sleepers = sleepersOf();
+    new (&sleepers.given) std::condition_variable;
+    sleepers.mutex.unlock();
+    static_cast<Log4cLock*>(lock)->unlock();
+  }
+
  private:
   static constexpr int FREE = 0;
   static constexpr int TAKEN = 1;
@@ -90,8 +117,8 @@ class Log4cLock {
     std::mutex mutex;
     std::condition_variable given;
   };
-  // Made at the first wait and never destroyed: lines are logged until the
-  // process's very end.
+  // Made at the first wait (or fork) and never destroyed: lines are logged
+  // until the process's very end.
   static Sleepers& sleepersOf() {
     static Sleepers& sleepers = *new Sleepers;
     return sleepers;
@@ -106,7 +133,18 @@ class Log4cLock {
 // library makes into log4c, and every read or change of the handles above,
 // runs under this lock. Constant-initialised and never destroyed, so that
 // it serves from the first line to the process's very end.
-Log4cLock log4cLock;
+Log4cLock theLog4cLock;
+
+// The lock, enrolled for forks before it is first taken: a child forked while
+// another thread logs finds it free, and log4c between two calls.
+constexpr ForkHandlers LOG4C_LOCK_ACROSS_FORK = {Log4cLock::takeForFork, Log4cLock::giveBackInParent,
+                                                 Log4cLock::makeWholeInChild};
+
+Log4cLock& log4cLock() {
+  static const bool enrolled = (guardAcrossFork(ForkRank::LOG4C, &theLog4cLock, LOG4C_LOCK_ACROSS_FORK), true);
+  (void)enrolled;
+  return theLog4cLock;
+}
 
 const char* const DASHES = "-------------------------------------------------------------------";
 const char* const HEX_HEADER =
@@ -474,7 +512,7 @@ template <typename Calls>
 void logInto(HostLines& lines, Calls& calls) noexcept {
   const size_t first = lines.used;
   {
-    std::lock_guard<Log4cLock> lock(log4cLock);
+    std::lock_guard<Log4cLock> lock(log4cLock());
     collecting = &lines;
     calls();
     collecting = nullptr;
@@ -625,7 +663,7 @@ bool initializeLoggers() {
     // Held through the whole start: a line logged meanwhile on another
     // thread waits and then finds the loggers whole, and log4c opens each
     // file once, on the first line that reaches it.
-    std::lock_guard<Log4cLock> lock(log4cLock);
+    std::lock_guard<Log4cLock> lock(log4cLock());
     if (stoppedForGood) return false;
     // Already running: a second start would attach a second set of appenders.
     if (developerFileLogger) return true;
@@ -661,7 +699,7 @@ bool initializeLoggers() {
 }
 
 bool closeLoggers() {
-  std::lock_guard<Log4cLock> lock(log4cLock);
+  std::lock_guard<Log4cLock> lock(log4cLock());
   // log4c belongs to the process, not to the library: the host may log
   // through it too, also after the library has stopped, and log4c 1.2.4
   // cannot start again once finished. So the library takes away only what
