@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/ExportGuard.h"
+#include "core/ForkGuard.h"
 #include "core/zumbra_log.h"
 
 namespace zq::app::callbacks {
@@ -369,9 +370,10 @@ class CallbacksStore : public CallbacksManager::Callbacks {
 
 // Serialises the first registrations, so that none of them returns before
 // the store is in place. Never destroyed: hosts register callbacks from
-// their atexit handlers too.
+// their atexit handlers too. A forked child finds it free.
 std::mutex& storeInstallation() {
-  static std::mutex& mutex = *new std::mutex;
+  static std::mutex& mutex =
+      utils::guardedAcrossFork(utils::ForkRank::CALLBACK_STORE_INSTALLATION, *new std::mutex);
   return mutex;
 }
 

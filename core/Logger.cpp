@@ -1,25 +1,43 @@
 #include "core/Logger.h"
 
 #include <log4c.h>
+#include <log4c/buffer.h>
+#include <log4c/layout_type_basic.h>
+#include <log4c/layout_type_basic_r.h>
+#include <log4c/layout_type_dated.h>
+#include <log4c/layout_type_dated_r.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <climits>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/CallbacksManager.h"
+#include "core/ForkGuard.h"
+
+// log4c 1.2.4 registers and exports these two layouts but installs no header
+// for them.
+extern "C" {
+extern const log4c_layout_type_t log4c_layout_type_dated_local;
+extern const log4c_layout_type_t log4c_layout_type_dated_local_r;
+}
 
 namespace {
 
 using zq::app::callbacks::CallbacksManager;
+using zq::app::utils::ForkHandlers;
+using zq::app::utils::ForkRank;
+using zq::app::utils::guardAcrossFork;
 
 enum loggerType_t {
   DEVELOPER_FILE = 0,
@@ -81,6 +99,28 @@ class Log4cLock {
     sleepers.given.notify_one();
   }
 
+  // Across a fork (ForkGuard): the forking thread takes the lock and the
+  // sleepers' mutex, so that no thread is inside log4c, or inside the
+  // condition variable's own bookkeeping, when the child's copy is made.
+  static void takeForFork(void* lock) {
+    static_cast<Log4cLock*>(lock)->lock();
+    sleepersOf().mutex.lock();
+  }
+  static void giveBackInParent(void* lock) {
+    sleepersOf().mutex.unlock();
+    static_cast<Log4cLock*>(lock)->unlock();
+  }
+  // The threads that slept on the condition variable did not come along into
+  // the child, but it still counts them: it is made anew rather than trusted
+  // (its destructor would wait for them). The mutex and the lock are the
+  // forking thread's own, and it gives them back.
+  static void makeWholeInChild(void* lock) {
+    Sleepers& sleepers = sleepersOf();
+    new (&sleepers.given) std::condition_variable;
+    sleepers.mutex.unlock();
+    static_cast<Log4cLock*>(lock)->unlock();
+  }
+
  private:
   static constexpr int FREE = 0;
   static constexpr int TAKEN = 1;
@@ -90,8 +130,8 @@ class Log4cLock {
     std::mutex mutex;
     std::condition_variable given;
   };
-  // Made at the first wait and never destroyed: lines are logged until the
-  // process's very end.
+  // Made at the first wait (or fork) and never destroyed: lines are logged
+  // until the process's very end.
   static Sleepers& sleepersOf() {
     static Sleepers& sleepers = *new Sleepers;
     return sleepers;
@@ -106,7 +146,18 @@ class Log4cLock {
 // library makes into log4c, and every read or change of the handles above,
 // runs under this lock. Constant-initialised and never destroyed, so that
 // it serves from the first line to the process's very end.
-Log4cLock log4cLock;
+Log4cLock theLog4cLock;
+
+// The lock, enrolled for forks before it is first taken: a child forked while
+// another thread logs finds it free, and log4c between two calls.
+constexpr ForkHandlers LOG4C_LOCK_ACROSS_FORK = {Log4cLock::takeForFork, Log4cLock::giveBackInParent,
+                                                 Log4cLock::makeWholeInChild};
+
+Log4cLock& log4cLock() {
+  static const bool enrolled = (guardAcrossFork(ForkRank::LOG4C, &theLog4cLock, LOG4C_LOCK_ACROSS_FORK), true);
+  (void)enrolled;
+  return theLog4cLock;
+}
 
 const char* const DASHES = "-------------------------------------------------------------------";
 const char* const HEX_HEADER =
@@ -157,12 +208,108 @@ bool reachesNoAppender(const log4c_category_t* category) {
   return log4c_category_get_appender(category) == nullptr && !log4c_category_get_additivity(category);
 }
 
+bool isFileCategory(loggerType_t type) {
+  return type == DEVELOPER_FILE || type == COMMUNICATION_FILE || type == BUSINESS_FILE;
+}
+
+// No bound: the layout is not one of log4c's, or the category is not a file one.
+constexpr size_t ANY_LENGTH = static_cast<size_t>(-1);
+
+// The most characters of a message that one of log4c's own layouts writes
+// whole, with its line end. Each formats its line into a buffer of its own
+// and cuts it there, line end included, so that a longer message would run on
+// into the next line of the file: "dated", "dated_local" and "basic" into
+// 1024 bytes, the "_r" layouts into the event's buffer, of `bufsize` bytes
+// (512 with 0). The head before the message is the date and time (22), the
+// level padded to eight and a blank, the category and "- " (" - " for
+// "basic" and the "_r" layouts; counted as three for all of those). Any
+// other layout (the host's own) formats as it pleases: ANY_LENGTH.
+size_t messageRoomOfLayout(const log4c_layout_t* layout, size_t levelLength, size_t categoryLength) {
+  const log4c_layout_type_t* const type = log4c_layout_get_type(layout);
+  constexpr size_t FIXED_BUFFER = 1024;
+  constexpr size_t DATE = 22;  // "YYYYMMDD HH:MM:SS.mmm "
+  const int bufsize = log4c_rc->config.bufsize;
+  const size_t eventBuffer = bufsize > 0 ? static_cast<size_t>(bufsize) : LOG4C_BUFFER_SIZE_DEFAULT;
+  const size_t level = std::max<size_t>(8, levelLength) + 1;
+  size_t buffer = 0;
+  size_t head = 0;
+  if (type == &log4c_layout_type_dated || type == &log4c_layout_type_dated_local) {
+    buffer = FIXED_BUFFER;
+    head = DATE + level + categoryLength + 2;
+  } else if (type == &log4c_layout_type_basic) {
+    buffer = FIXED_BUFFER;
+    head = level + categoryLength + 3;
+  } else if (type == &log4c_layout_type_dated_r || type == &log4c_layout_type_dated_local_r) {
+    buffer = eventBuffer;
+    head = DATE + level + categoryLength + 3;
+  } else if (type == &log4c_layout_type_basic_r) {
+    buffer = eventBuffer;
+    head = level + categoryLength + 3;
+  } else {
+    return ANY_LENGTH;
+  }
+  // The head, the message and the line end, then the terminating zero.
+  return buffer > head + 2 ? buffer - head - 2 : 0;
+}
+
+// The most characters of a message that every appender a line of `category`
+// reaches writes whole with its line end: its own, and while it is additive
+// root's (the six names have no dots).
+size_t messageRoom(const log4c_category_t* category, int priority) {
+  const size_t levelLength = std::strlen(log4c_priority_to_string(priority));
+  const size_t categoryLength = std::strlen(log4c_category_get_name(category));
+  size_t room = ANY_LENGTH;
+  const log4c_category_t* reached = category;
+  while (reached) {
+    if (const log4c_appender_t* appender = log4c_category_get_appender(reached)) {
+      room = std::min(room, messageRoomOfLayout(log4c_appender_get_layout(appender), levelLength,
+                                                categoryLength));
+    }
+    if (!log4c_category_get_additivity(reached)) break;
+    const log4c_category_t* const root = log4c_category_get("root");
+    reached = reached != root ? root : nullptr;
+  }
+  return room;
+}
+
+// log4c_category_vlog with arguments of its own.
+void logFormatted(const log4c_category_t* category, int priority, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  log4c_category_vlog(category, priority, format, args);
+  va_end(args);
+}
+
 // Text lines reach every appender of the category whatever its configured
-// priority: log4c_category_vlog does not test it.
+// priority: log4c_category_vlog does not test it. A file category's message
+// is cut where its layouts still end the line, so that a long line is cut in
+// the file and the next one begins a line of its own. The inner categories
+// get the message whole, and the host its line as it always was.
 void logMessage(loggerType_t type, loggingPriority_t level, const char* format, va_list args) {
   log4c_category_t* category = getLogger(type);
   if (!category || !format || reachesNoAppender(category)) return;
-  log4c_category_vlog(category, log4cPriority(level), format, args);
+  const int priority = log4cPriority(level);
+  size_t room = isFileCategory(type) ? messageRoom(category, priority) : ANY_LENGTH;
+  if (room == ANY_LENGTH) {
+    log4c_category_vlog(category, priority, format, args);
+    return;
+  }
+  // Most rooms fit the stack; a larger bufsize of an "_r" layout gets its
+  // text from the heap, or, without memory, a shorter cut.
+  char onStack[1024];
+  std::unique_ptr<char[]> onHeap;
+  char* text = onStack;
+  if (room >= sizeof onStack) {
+    onHeap.reset(new (std::nothrow) char[room + 1]);
+    if (onHeap) {
+      text = onHeap.get();
+    } else {
+      room = sizeof onStack - 1;
+    }
+  }
+  text[0] = '\0';
+  std::vsnprintf(text, room + 1, format, args);
+  logFormatted(category, priority, "%s", text);
 }
 
 void logText(loggerType_t file, loggerType_t inner, loggingPriority_t level, const char* format,
@@ -176,22 +323,45 @@ void logText(loggerType_t file, loggerType_t inner, loggingPriority_t level, con
   va_end(copy);
 }
 
-// Dumps, unlike text lines, obey the category's priority: one
-// log4c_category_log call per line.
+// The lines of one dump: each one log4c_category_log call, which, unlike a
+// text line, obeys the category's priority. In a file category a line is cut
+// where the layouts still end it, as a text line is; a dump's lines are
+// short, so only a tiny `bufsize` of an "_r" layout cuts them.
+class DumpLines {
+ public:
+  DumpLines(loggerType_t type, const log4c_category_t* category, int priority)
+      : category_(category), priority_(priority) {
+    const size_t room = isFileCategory(type) ? messageRoom(category, priority) : ANY_LENGTH;
+    precision_ = room < static_cast<size_t>(INT_MAX) ? static_cast<int>(room) : INT_MAX;
+  }
+  void operator()(const char* text) const { log4c_category_log(category_, priority_, "%.*s", precision_, text); }
+  void count(const char* what, size_t length) const {
+    char text[64];
+    std::snprintf(text, sizeof text, "Printing %zu %s: ", length, what);
+    (*this)(text);
+  }
+
+ private:
+  const log4c_category_t* category_;
+  int priority_;
+  int precision_;
+};
+
 void log_hex(loggerType_t type, loggingPriority_t level, const void* data, size_t length) {
   log4c_category_t* category = getLogger(type);
   if (!category || reachesNoAppender(category)) return;
   const int priority = log4cPriority(level);
   if (!log4c_category_is_priority_enabled(category, priority)) return;
+  const DumpLines dump(type, category, priority);
   // A count without bytes behind it is shown as the empty buffer it really is.
   if (!data) length = 0;
-  log4c_category_log(category, priority, "Printing %zu bytes: ", length);
+  dump.count("bytes", length);
   if (length == 0) {
-    log4c_category_log(category, priority, "%s", EMPTY_BUFFER);
+    dump(EMPTY_BUFFER);
     return;
   }
-  log4c_category_log(category, priority, "%s", HEX_HEADER);
-  log4c_category_log(category, priority, "%s", DASHES);
+  dump(HEX_HEADER);
+  dump(DASHES);
 
   static const char HEX_DIGITS[] = "0123456789ABCDEF";
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
@@ -216,9 +386,9 @@ void log_hex(loggerType_t type, loggingPriority_t level, const void* data, size_
       *out++ = std::isprint(byte) ? static_cast<char>(byte) : '.';
     }
     *out = '\0';
-    log4c_category_log(category, priority, "%s", line);
+    dump(line);
   }
-  log4c_category_log(category, priority, "%s", DASHES);
+  dump(DASHES);
 }
 
 // Frames shown as text: STX and ETX marked, the LRC after an ETX hidden (it is
@@ -228,13 +398,14 @@ void log_comm_data(loggerType_t type, loggingPriority_t level, const void* data,
   if (!category || reachesNoAppender(category)) return;
   const int priority = log4cPriority(level);
   if (!log4c_category_is_priority_enabled(category, priority)) return;
+  const DumpLines dump(type, category, priority);
   if (!data) length = 0;
-  log4c_category_log(category, priority, "Printing %zu communication data bytes: ", length);
+  dump.count("communication data bytes", length);
   if (length == 0) {
-    log4c_category_log(category, priority, "%s", EMPTY_BUFFER);
+    dump(EMPTY_BUFFER);
     return;
   }
-  log4c_category_log(category, priority, "%s", DASHES);
+  dump(DASHES);
 
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   char line[COMM_LINE_WIDTH + 1];
@@ -242,7 +413,7 @@ void log_comm_data(loggerType_t type, loggingPriority_t level, const void* data,
   auto flush = [&]() {
     std::memset(line + column, ' ', COMM_LINE_WIDTH - column);
     line[COMM_LINE_WIDTH] = '\0';
-    log4c_category_log(category, priority, "%s", line);
+    dump(line);
     column = 0;
   };
   for (size_t i = 0; i < length; ++i) {
@@ -267,7 +438,7 @@ void log_comm_data(loggerType_t type, loggingPriority_t level, const void* data,
     if (byte == ETX) ++i;
   }
   if (column > 0) flush();
-  log4c_category_log(category, priority, "%s", DASHES);
+  dump(DASHES);
 }
 
 // A line of a layout other than the library's own is cut as the "dated"
@@ -474,7 +645,7 @@ template <typename Calls>
 void logInto(HostLines& lines, Calls& calls) noexcept {
   const size_t first = lines.used;
   {
-    std::lock_guard<Log4cLock> lock(log4cLock);
+    std::lock_guard<Log4cLock> lock(log4cLock());
     collecting = &lines;
     calls();
     collecting = nullptr;
@@ -625,7 +796,7 @@ bool initializeLoggers() {
     // Held through the whole start: a line logged meanwhile on another
     // thread waits and then finds the loggers whole, and log4c opens each
     // file once, on the first line that reaches it.
-    std::lock_guard<Log4cLock> lock(log4cLock);
+    std::lock_guard<Log4cLock> lock(log4cLock());
     if (stoppedForGood) return false;
     // Already running: a second start would attach a second set of appenders.
     if (developerFileLogger) return true;
@@ -661,7 +832,7 @@ bool initializeLoggers() {
 }
 
 bool closeLoggers() {
-  std::lock_guard<Log4cLock> lock(log4cLock);
+  std::lock_guard<Log4cLock> lock(log4cLock());
   // log4c belongs to the process, not to the library: the host may log
   // through it too, also after the library has stopped, and log4c 1.2.4
   // cannot start again once finished. So the library takes away only what

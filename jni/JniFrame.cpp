@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/ForkGuard.h"
 #include "core/zumbra_log.h"
 
 EcrCtx_s* ecrCtx = nullptr;
@@ -18,16 +19,20 @@ bool (*isCharacterAllowedChecker)(char) = nullptr;
 namespace zq::app::jni {
 
 namespace {
-std::mutex checkerMutex;
+// Made on first use and never destroyed; a forked child finds it free.
+std::mutex& checkerMutex() {
+  static std::mutex& mutex = utils::guardedAcrossFork(utils::ForkRank::JNI_CHARACTER_CHECKER, *new std::mutex);
+  return mutex;
+}
 }  // namespace
 
 void setCharacterChecker(CharacterChecker checker) {
-  const std::lock_guard<std::mutex> lock(checkerMutex);
+  const std::lock_guard<std::mutex> lock(checkerMutex());
   isCharacterAllowedChecker = checker;
 }
 
 CharacterChecker characterChecker() {
-  const std::lock_guard<std::mutex> lock(checkerMutex);
+  const std::lock_guard<std::mutex> lock(checkerMutex());
   return isCharacterAllowedChecker;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ExportGuard.h"
+#include "core/ForkGuard.h"
 #include "core/zumbra_callbacks.h"
 #include "core/zumbra_log.h"
 #include "jni/JniFrame.h"
@@ -52,8 +53,13 @@ std::atomic<const CallbackRegistration*> currentRegistration{nullptr};
 // takes the record, so a register that finds none running after it
 // published knows that no bridge holds a replaced record.
 std::atomic<int> bridgesRunning{0};
-// Serialises registrations, and guards the replaced records.
-std::mutex registrationMutex;
+// Serialises registrations, and guards the replaced records. Made on first
+// use and never destroyed; a forked child finds it free.
+std::mutex& registrationMutex() {
+  static std::mutex& mutex =
+      utils::guardedAcrossFork(utils::ForkRank::JNI_CALLBACK_REGISTRATION, *new std::mutex);
+  return mutex;
+}
 // Records replaced while some bridge was running. Never destroyed: a bridge
 // of a thread still running when the process ends may hold one.
 std::vector<const CallbackRegistration*>& replacedRegistrations() {
@@ -382,7 +388,7 @@ void publish(JNIEnv* env, const CallbackRegistration* registration) {
 jint registerCallbackObject(JNIEnv* env, jobject self) {
   JavaVM* vm = nullptr;
   if (env->GetJavaVM(&vm) != JNI_OK) return -1;
-  const std::lock_guard<std::mutex> lock(registrationMutex);
+  const std::lock_guard<std::mutex> lock(registrationMutex());
   // A process has one virtual machine: written by the first registration,
   // only read afterwards, also by bridges running on other threads.
   if (javaVm != vm) javaVm = vm;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ForkGuard.h"
+
 namespace zq::app::printouts {
 
 namespace {
@@ -90,6 +92,8 @@ FiscalFormat& FiscalFormat::getInstance() {
 }
 
 FiscalFormat::FiscalFormat() {
+  // One table a process: a forked child finds its lock free.
+  utils::guardedAcrossFork(utils::ForkRank::FISCAL_LINE_TABLE, lock_);
   for (const DefaultLine& d : kDefaultLines) formatLines[d.id] = d.line;
 }
 

@@ -1,5 +1,7 @@
 #include "printouts/engine/PrintDictionary.h"
 
+#include "core/ForkGuard.h"
+
 namespace zq::app::printouts {
 
 namespace {
@@ -227,6 +229,8 @@ PrintDictionary& PrintDictionary::getInstance() {
 std::string PrintDictionary::phrase(pr_Dictionary id) { return getInstance()[id]; }
 
 PrintDictionary::PrintDictionary() {
+  // One dictionary a process: a forked child finds its lock free.
+  utils::guardedAcrossFork(utils::ForkRank::PHRASE_DICTIONARY, lock_);
   for (const DefaultPhrase& p : kDefaultPhrases) phrases[p.id] = p.text;
 }
 

@@ -1,5 +1,6 @@
 #include "printouts/engine/PrintoutCtx.h"
 
+#include "core/ForkGuard.h"
 #include "core/zumbra_log.h"
 #include "printouts/engine/LineAdder.h"
 
@@ -9,9 +10,10 @@ namespace {
 
 // Guards the process-wide binding of the line adders (holdLineAdderBinding).
 // Made on first use and left alive at exit, as every process-wide object of
-// the library is.
+// the library is; a forked child finds it free.
 std::mutex& lineAdderBindingLock() {
-  static std::mutex& lock = *new std::mutex();
+  static std::mutex& lock =
+      zq::app::utils::guardedAcrossFork(zq::app::utils::ForkRank::LINE_ADDER_BINDING, *new std::mutex());
   return lock;
 }
 

@@ -223,38 +223,95 @@ TEST_F(LoggerTest, LongMessagesReachTheHostCutWhereTheDatedLineCutThem) {
   }
 }
 
-// log4c cuts a message at its configured bufsize before any layout sees it;
-// the fixture's bufsize must leave the dated layout's file lines as long as
-// they were with an unlimited message.
-std::string fullMessage;
-std::vector<std::pair<std::string, std::string>> datedLines;  // as logged, as unlimited
+// log4c's own layouts format a file line into a buffer and cut it there, line
+// end and all, so that a message too long for it would run on into the next
+// line of the file. The rendered lines of a file category, as its appender
+// got them:
+std::vector<std::string> renderedLines;
 
-int datedRecordingAppend(log4c_appender_t*, const log4c_logging_event_t* event) {
-  log4c_logging_event_t unlimited = *event;
-  unlimited.evt_msg = fullMessage.c_str();
-  const std::string logged = event->evt_rendered_msg;
-  datedLines.emplace_back(logged, log4c_layout_format(log4c_layout_get("dated"), &unlimited));
+int renderedRecordingAppend(log4c_appender_t*, const log4c_logging_event_t* event) {
+  renderedLines.emplace_back(event->evt_rendered_msg ? event->evt_rendered_msg : "<none>");
   return 0;
 }
-const log4c_appender_type_t datedRecordingType = {"testDatedRecordingAppenderType", zq::test::recordingOpen,
-                                                  datedRecordingAppend, nullptr};
+const log4c_appender_type_t renderedRecordingType = {"testRenderedRecordingAppenderType", zq::test::recordingOpen,
+                                                     renderedRecordingAppend, nullptr};
 
-// Outside the fixture: the category gets this appender instead of the recorder.
-TEST(LoggerFileLinesTest, DatedFileLinesOfLongMessagesKeepTheirLength) {
+// Outside the fixture: each file category gets this appender, with each of
+// log4c's layouts. A long message is cut so that its line is the longest the
+// layout's buffer holds with its line end (1024 bytes for "dated",
+// "dated_local" and "basic"; `bufsize` for the "_r" ones, 512 with 0). So is
+// each line of a dump.
+TEST(LoggerFileLinesTest, LongMessagesAreCutWhereTheLayoutStillEndsTheLine) {
   ASSERT_TRUE(zq::app::logging::initializeLoggers());
-  log4c_appender_type_set(&datedRecordingType);
-  log4c_appender_t* appender = log4c_appender_new("testDatedFile");
-  log4c_appender_set_type(appender, &datedRecordingType);
-  log4c_appender_set_layout(appender, log4c_layout_get("dated"));
-  log4c_category_set_appender(log4c_category_get("developerFile"), appender);
-  for (size_t length : {size_t{900}, size_t{1022}, size_t{1023}, size_t{1024}, size_t{4000}}) {
-    SCOPED_TRACE(length);
-    fullMessage.assign(length, 'f');
-    datedLines.clear();
-    logDevError("%s", fullMessage.c_str());
-    ASSERT_EQ(datedLines.size(), 1u);
-    EXPECT_EQ(datedLines[0].first, datedLines[0].second);
+  log4c_appender_type_set(&renderedRecordingType);
+  struct Family {
+    const char* category;
+    void (*log)(const char*, ...);
+    void (*dump)(const void*, size_t);
+  };
+  const Family families[] = {{"developerFile", logDevError, logDevErrorHex},
+                             {"communicationFile", logCommWarn, logCommWarnHex},
+                             {"businessFile", logBusInfo, logBusInfoHex}};
+  struct Layout {
+    const char* type;
+    int bufsize;
+    size_t buffer;
+  };
+  const Layout layouts[] = {{"dated", 1024, 1024},   {"dated_local", 1024, 1024}, {"basic", 1024, 1024},
+                            {"dated_r", 1024, 1024}, {"dated_local_r", 1024, 1024}, {"basic_r", 1024, 1024},
+                            {"dated", 0, 1024},      {"dated_r", 0, 512},          {"basic_r", 300, 300},
+                            // Narrower than a dump's lines.
+                            {"dated_r", 100, 100}};
+  const int configured = log4c_rc->config.bufsize;
+  int appenders = 0;
+  for (const Layout& layout : layouts) {
+    log4c_rc->config.bufsize = layout.bufsize;
+    for (const Family& family : families) {
+      const std::string name = "testLayout" + std::to_string(++appenders);
+      log4c_layout_t* const formatter = log4c_layout_new(name.c_str());
+      log4c_layout_set_type(formatter, log4c_layout_type_get(layout.type));
+      log4c_appender_t* const appender = log4c_appender_new(name.c_str());
+      log4c_appender_set_type(appender, &renderedRecordingType);
+      log4c_appender_set_layout(appender, formatter);
+      log4c_category_set_appender(log4c_category_get(family.category), appender);
+      for (size_t length : {size_t{100}, size_t{450}, size_t{1000}, size_t{3000}}) {
+        SCOPED_TRACE(std::string(layout.type) + ", bufsize " + std::to_string(layout.bufsize) + ", " +
+                     family.category + ", " + std::to_string(length) + " characters");
+        std::string message(length, ' ');
+        for (size_t i = 0; i < length; ++i) message[i] = static_cast<char>('a' + i % 26);
+        renderedLines.clear();
+        family.log("%s", message.c_str());
+        ASSERT_EQ(renderedLines.size(), 1u);
+        const std::string& line = renderedLines[0];
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.back(), '\n');
+        const size_t at = line.find(message.substr(0, 26));
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string kept = line.substr(at, line.size() - at - 1);
+        EXPECT_EQ(kept, message.substr(0, kept.size()));
+        if (kept.size() < message.size()) {
+          EXPECT_EQ(line.size(), layout.buffer - 1) << "not the longest line the buffer holds";
+        }
+        EXPECT_LE(line.size(), layout.buffer - 1);
+      }
+      // A dump's lines too, of 67 characters and of other lengths.
+      const std::string frame = "\x02" "20|1|" "\x03" "A0123456789abcdef";
+      renderedLines.clear();
+      family.dump(frame.data(), frame.size());
+      EXPECT_GE(renderedLines.size(), 6u);
+      for (const std::string& line : renderedLines) {
+        SCOPED_TRACE(std::string(layout.type) + ", bufsize " + std::to_string(layout.bufsize) + ", " +
+                     family.category + ", dump line " + line);
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.back(), '\n');
+        EXPECT_LE(line.size(), layout.buffer - 1);
+      }
+      log4c_category_set_appender(log4c_category_get(family.category), nullptr);
+      log4c_appender_delete(appender);
+      log4c_layout_delete(formatter);
+    }
   }
+  log4c_rc->config.bufsize = configured;
 }
 
 // Two contexts may log on two threads at once; each host line must be the

@@ -3,6 +3,7 @@
 # files of its log4crc, and checks the files once the host has ended:
 #
 #   run_log_host.sh [--terminals <simulator> <purchase script>] [--host-line <text>]...
+#                   [--file-line <file> <category> <text>]...
 #                   <check_log_file> <log4crc folder> <runs> <host> <mode>
 #
 # Each of <runs> runs is a fresh process in a fresh folder. With
@@ -10,19 +11,24 @@
 # of each for an amount of its own (1251 to 1254), and the host gets their
 # ports. A run passes when the host exits 0 without a sanitizer report;
 # each of the three log files was opened once (no file rolled to .1 beside
-# it); the business file holds every business line the host's callbacks
-# received, each once and whole (check_log_file); for a purchase, each
-# lane's amount once; and each --host-line, a line the host logged through
-# log4c itself, is in the host's own file, logs/host.log.0.
+# it), ends with a line end and has no line longer than the "dated" layout
+# writes (1,022 characters and the line end); the business file holds every
+# business line the host's callbacks received, each once and whole
+# (check_log_file); for a purchase, each lane's amount once; each
+# --host-line, a line the host logged through log4c itself, is in the host's
+# own file, logs/host.log.0; and each --file-line is a line of its own, once,
+# in that file of logs/.
 set -euo pipefail
 
 simulator=""
 purchase=""
 host_lines=()
+file_lines=()
 while (($#)); do
   case $1 in
     --terminals) simulator=$2 purchase=$3; shift 3 ;;
     --host-line) host_lines+=("$2"); shift 2 ;;
+    --file-line) file_lines+=("$2" "$3" "$4"); shift 4 ;;
     *) break ;;
   esac
 done
@@ -71,7 +77,17 @@ for run in $(seq 1 "$runs"); do
   files=$(cd "$work/logs" && ls | grep -v '^host\.log\.0$' | sort | tr '\n' ' ')
   [[ $files == "business.log.0 communication.log.0 developer.log.0 " ]] ||
     fail "the log files are not one for each appender: $files"
+  for file in $files; do
+    [[ -z $(tail -c 1 "$work/logs/$file") ]] || fail "$file does not end with a line end"
+    long=$(LC_ALL=C awk 'length($0) > 1022' "$work/logs/$file" | wc -l)
+    ((long == 0)) || fail "$file has $long lines longer than the dated layout writes"
+  done
   "$checker" "$work/logs/business.log.0" businessFile "$work/host.lines" || fail "the business file"
+  for ((i = 0; i < ${#file_lines[@]}; i += 3)); do
+    file=${file_lines[i]} category=${file_lines[i + 1]} text=${file_lines[i + 2]}
+    count=$(grep -cE "^[0-9]{8} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} [A-Z]+ +$category- $text\$" "$work/logs/$file" || true)
+    ((count == 1)) || fail "\"$text\" is a line of its own in $file $count times"
+  done
 
   if [[ -n $simulator ]]; then
     for lane in 1 2 3 4; do

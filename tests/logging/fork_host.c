@@ -1,0 +1,301 @@
+/* A C host that forks while its threads use the library, with the log4crc
+ * of its caller (the sample's rolling files in ./logs):
+ *
+ *   fork_host fork <expected>
+ *     three threads log through the library, two of them on the three
+ *     families, with dumps, and one on the business family while it makes
+ *     and frees printout contexts and sets a phrase and a fiscal line;
+ *     meanwhile the main thread forks 30 times, spread over the threads'
+ *     lines. Each child logs, makes and frees a terminal context
+ *     and a printout context of its own, logs again and exits. The parent
+ *     waits for its children with a time limit: one that has not ended by
+ *     then hangs, and is killed and counted.
+ *
+ * Every business line that reaches the host's log callback, in the parent
+ * and in each child, is written to <expected> once all are done, so that the
+ * business file can be checked against it once the process has ended
+ * (check_log_file): a child's lines reach the file once and whole, as the
+ * parent's do. Exits 0 when every check passed. */
+#define _POSIX_C_SOURCE 200809L
+
+#include <pthread.h>
+#include <signal.h>
+#include <stdatomic.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "zumbra_callbacks.h"
+#include "zumbra_ecr.h"
+#include "zumbra_log.h"
+#include "zumbra_printout.h"
+
+#define THREADS 3
+/* The thread that makes and frees printout contexts and sets printout
+ * settings between its lines; the others log on every family. */
+#define PRINTOUT_THREAD 2
+#define FORKS 30
+/* A fork each time every thread has logged this many more lines. */
+#define LINES_A_FORK 60
+/* Enough for every fork, few enough that no log file rolls. */
+#define LINES_A_THREAD 2000
+/* Far more than a child needs, also under the sanitizers on a loaded
+ * machine: one still running then hangs. */
+#define CHILD_SECONDS 60
+
+static atomic_int failures = 0;
+
+static void fail(const char* what, int who) {
+  printf("%s %d\n", what, who);
+  fflush(stdout);
+  atomic_fetch_add(&failures, 1);
+}
+
+/* The business lines one thread's callback received, one after the other. */
+typedef struct Lines {
+  char* text;
+  size_t length;
+  size_t size;
+} Lines;
+
+static void append(Lines* lines, const char* line) {
+  size_t add = strlen(line);
+  if (lines->length + add + 1 > lines->size) {
+    size_t size = lines->size ? lines->size * 2 : 4096;
+    while (size < lines->length + add + 1) size *= 2;
+    lines->text = realloc(lines->text, size);
+    if (!lines->text) abort();
+    lines->size = size;
+  }
+  memcpy(lines->text + lines->length, line, add + 1);
+  lines->length += add;
+}
+
+static int writeLines(FILE* out, const Lines* lines) {
+  return lines->length && fwrite(lines->text, 1, lines->length, out) != lines->length;
+}
+
+typedef struct Worker {
+  int index;
+  pthread_t thread;
+  Lines received;
+  atomic_int logged;
+} Worker;
+
+static Worker workers[THREADS];
+static atomic_int stop = 0;
+static Lines mainLines;
+
+/* Each thread's own lines: no lock that a fork could catch held. */
+static _Thread_local Lines* ownLines = NULL;
+
+static void onBusLine(const char* line) {
+  if (ownLines) append(ownLines, line);
+}
+static void ignoreLine(const char* line) { (void)line; }
+
+static void sleepMicroseconds(long microseconds) {
+  struct timespec step;
+  step.tv_sec = 0;
+  step.tv_nsec = microseconds * 1000;
+  nanosleep(&step, NULL);
+}
+
+static void* work(void* argument) {
+  Worker* worker = argument;
+  const unsigned char frame[] = {0x02, '2', '0', 0x1C, '1', 0x1C, 'x', 'y', 'z', 0x03, 0x41,
+                                 '0', '1', '2', '3', '4', '5', '6', '7', '8'};
+  int i;
+  ownLines = &worker->received;
+  for (i = 0; i < LINES_A_THREAD && !atomic_load(&stop); ++i) {
+    logBusInfo("thread %d line %d", worker->index, i);
+    if (worker->index == PRINTOUT_THREAD) {
+      /* The printouts' process-wide locks: the line adders' binding, the
+       * phrases and the fiscal lines. */
+      PrintoutCtx_s* printout = NULL;
+      pr_FiscalFormatLine fiscal = {1, 15};
+      if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK) fail("pr_initPrintoutCtx failed on thread", worker->index);
+      pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
+      pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
+      pr_cleanPrintoutCtx(&printout);
+    } else {
+      logDevInfo("thread %d line %d", worker->index, i);
+      logCommInfo("thread %d line %d", worker->index, i);
+      if (i % 32 == worker->index) logCommTraceHex(frame, sizeof frame);
+    }
+    atomic_store(&worker->logged, i + 1);
+  }
+  /* Alive until the forks are done: a thread that ended unjoined before a
+   * fork would be a thread the child never joins. */
+  while (!atomic_load(&stop)) sleepMicroseconds(1000);
+  return NULL;
+}
+
+/* What a child does: its lines reach its callback and the file, and it
+ * makes and frees contexts of its own. It leaves by _exit: the rest of the
+ * process's exit is the parent's, and a leak checker in the child would
+ * count what the parent's other threads held. */
+static void runChild(int n, const char* expected) {
+  EcrCtx_s* ctx = NULL;
+  PrintoutCtx_s* printout = NULL;
+  char path[512];
+  char line[64];
+  FILE* out;
+  atomic_store(&failures, 0);
+  ownLines = &mainLines;
+  mainLines.length = 0;
+  logBusInfo("child %d: forked", n);
+  snprintf(line, sizeof line, "- child %d: forked\n", n);
+  if (!mainLines.text || !strstr(mainLines.text, line)) fail("its callback missed its line: child", n);
+  if (ecr_initialize(&ctx) != ECR_OK || !ctx) fail("ecr_initialize failed in child", n);
+  ecr_cleanup(&ctx);
+  if (ctx) fail("ecr_cleanup left the context in child", n);
+  if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK || !printout) fail("pr_initPrintoutCtx failed in child", n);
+  if (pr_setNormalLineLen(printout, 40) != PRINTOUT_OK) fail("pr_setNormalLineLen failed in child", n);
+  pr_cleanPrintoutCtx(&printout);
+  logBusInfo("child %d: done", n);
+  snprintf(path, sizeof path, "%s.child%d", expected, n);
+  out = fopen(path, "wb");
+  if (!out || writeLines(out, &mainLines) != 0 || fclose(out) != 0) fail("cannot write its lines: child", n);
+  fflush(stdout);
+  _exit(atomic_load(&failures) == 0 ? 0 : 1);
+}
+
+static void firstCalls(void) {
+  EcrCtx_s* ctx = NULL;
+  PrintoutCtx_s* printout = NULL;
+  pr_FiscalFormatLine fiscal = {1, 15};
+  if (ecr_initialize(&ctx) != ECR_OK) fail("ecr_initialize failed on thread", -1);
+  ecr_cleanup(&ctx);
+  if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK) fail("pr_initPrintoutCtx failed on thread", -1);
+  pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
+  pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
+  pr_cleanPrintoutCtx(&printout);
+}
+
+static int fewestLogged(void) {
+  int fewest = LINES_A_THREAD;
+  int i;
+  for (i = 0; i < THREADS; ++i) {
+    int logged = atomic_load(&workers[i].logged);
+    if (logged < fewest) fewest = logged;
+  }
+  return fewest;
+}
+
+static double now(void) {
+  struct timespec time;
+  clock_gettime(CLOCK_MONOTONIC, &time);
+  return (double)time.tv_sec + (double)time.tv_nsec / 1e9;
+}
+
+/* Waits for every child until the time limit; one still running then is
+ * killed and counted as hung. Marks those that exited 0. */
+static void waitForChildren(const pid_t* children, int count, int* passed) {
+  int ended[FORKS] = {0};
+  int left = count;
+  int hung = 0;
+  int i;
+  const double deadline = now() + CHILD_SECONDS;
+  while (left > 0 && now() < deadline) {
+    for (i = 0; i < count; ++i) {
+      int status = 0;
+      if (ended[i] || waitpid(children[i], &status, WNOHANG) != children[i]) continue;
+      ended[i] = 1;
+      --left;
+      passed[i] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (!passed[i]) fail("a child failed: child", i);
+    }
+    if (left > 0) sleepMicroseconds(10000);
+  }
+  for (i = 0; i < count; ++i) {
+    if (ended[i]) continue;
+    ++hung;
+    kill(children[i], SIGKILL);
+    waitpid(children[i], NULL, 0);
+  }
+  if (hung) {
+    printf("%d of %d children hung\n", hung, count);
+    atomic_fetch_add(&failures, 1);
+  }
+}
+
+/* The parent's lines, then those of each child that passed: the lines of
+ * one that failed are not known. */
+static int writeExpected(const char* expected, int children, const int* passed) {
+  FILE* out = fopen(expected, "wb");
+  int failed = 0;
+  int i;
+  if (!out) return 1;
+  failed |= writeLines(out, &mainLines);
+  for (i = 0; i < THREADS; ++i) failed |= writeLines(out, &workers[i].received);
+  for (i = 0; i < children; ++i) {
+    char path[512];
+    char buffer[4096];
+    size_t got;
+    FILE* in;
+    if (!passed[i]) continue;
+    snprintf(path, sizeof path, "%s.child%d", expected, i);
+    in = fopen(path, "rb");
+    if (!in) {
+      failed = 1;
+      continue;
+    }
+    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) failed |= fwrite(buffer, 1, got, out) != got;
+    fclose(in);
+    remove(path);
+  }
+  return fclose(out) != 0 || failed;
+}
+
+int main(int argc, char** argv) {
+  pid_t children[FORKS];
+  int passed[FORKS] = {0};
+  int forked = 0;
+  int i;
+  if (argc != 3 || strcmp(argv[1], "fork") != 0) {
+    printf("usage: fork_host fork <expected>\n");
+    return 2;
+  }
+  ownLines = &mainLines;
+  cb_setHandleBusLog(onBusLine);
+  cb_setHandleDevLog(ignoreLine);
+  cb_setHandleCommLog(ignoreLine);
+  /* The first calls of each kind come before the threads and the forks, as
+   * the README asks: the loggers start and open each family's file, and
+   * the library makes what it makes on first use. */
+  ecr_getVersion();
+  firstCalls();
+  for (i = 0; i < THREADS; ++i) {
+    workers[i].index = i;
+    atomic_init(&workers[i].logged, 0);
+    if (pthread_create(&workers[i].thread, NULL, work, &workers[i]) != 0) {
+      printf("cannot start thread %d\n", i);
+      return 1;
+    }
+  }
+  for (i = 0; i < FORKS; ++i) {
+    pid_t child;
+    while (fewestLogged() < i * LINES_A_FORK) sleepMicroseconds(100);
+    child = fork();
+    if (child == 0) runChild(i, argv[2]);
+    if (child < 0) {
+      fail("cannot fork", i);
+      break;
+    }
+    children[forked++] = child;
+  }
+  atomic_store(&stop, 1);
+  for (i = 0; i < THREADS; ++i) pthread_join(workers[i].thread, NULL);
+  waitForChildren(children, forked, passed);
+  if (writeExpected(argv[2], forked, passed) != 0) {
+    printf("cannot write %s\n", argv[2]);
+    return 1;
+  }
+  printf("fork: %d children, %d failed checks\n", forked, atomic_load(&failures));
+  return atomic_load(&failures) == 0 ? 0 : 1;
+}
