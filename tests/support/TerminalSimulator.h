@@ -98,8 +98,7 @@ class TerminalSimulator {
   int badLrcCount() const { return peer_.badLrcCount(); }
   std::vector<std::string> mismatches() const { return peer_.mismatches(); }
   size_t stepsDone() const { return peer_.stepsDone(); }
-  std::vector<double> answerTimes() const { return peer_.answerTimes(); }
-  int lateCount() const { return peer_.lateCount(); }
+  std::vector<RequestRecord> requestRecords() const { return peer_.requestRecords(); }
   int connectionCount() const { return peer_.connectionCount(); }
   int closedCount() const { return peer_.closedCount(); }
 
