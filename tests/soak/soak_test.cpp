@@ -391,6 +391,7 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
   Fault previousFault = Fault::None;
   int failures = 0;
   int late = 0;
+  double slowestMs = 0;
 
   for (uint64_t n = 0; n < transactions && failures < 5; ++n) {
     // Half the transactions carry a fault, never two in a row: the one after
@@ -482,13 +483,25 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
     } else if (fault == Fault::None && status == ECR_OK && previousFault != Fault::None) {
       ++recoveredAfter[faultName(previousFault)];
     }
+    if (fault == Fault::None) {
+      // How near the load brought the terminal to the time-out: from the
+      // arrival of a request to the last byte of its answer, where nothing
+      // slowed the answer on purpose.
+      const std::vector<RequestRecord> records = terminal.requestRecords();
+      for (size_t i = recordsBefore; i < records.size(); ++i) {
+        if (records[i].arrived && records[i].answered) {
+          slowestMs = std::max(slowestMs, (*records[i].answered - *records[i].arrived) * 1000.0);
+        }
+      }
+    }
     previous = injected.what;
     previousFault = fault;
   }
 
   std::printf("soak lane %d: outcomes by fault (code x count, clean successes right after); %" PRIu64
-              " log lines; %d failures of a late terminal not counted; peak RSS %ld KB\n",
-              lane, loggedLines, late, peakRssKb());
+              " log lines; %d failures of a late terminal not counted; slowest clean answer %.1f ms;"
+              " peak RSS %ld KB\n",
+              lane, loggedLines, late, slowestMs, peakRssKb());
   for (const auto& [fault, codes] : outcomes) {
     std::string line;
     for (const auto& [code, count] : codes) line += " " + std::to_string(code) + "x" + std::to_string(count);
