@@ -137,12 +137,14 @@ TEST(Sleep, RegisteredFunctionTakesThePause) {
   recordedPauses.clear();
   registerCustomSleep(recordPause);
   const auto start = std::chrono::steady_clock::now();
-  zq::app::utils::sleep(250);
+  // A pause no busy machine could hide: a library that paused as well would
+  // take the whole minute.
+  zq::app::utils::sleep(60000);
   zq::app::utils::sleep(0);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   registerCustomSleep(nullptr);
-  EXPECT_EQ(recordedPauses, (std::vector<unsigned int>{250, 0}));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(250)) << "the library must not pause itself as well";
+  EXPECT_EQ(recordedPauses, (std::vector<unsigned int>{60000, 0}));
+  EXPECT_LT(elapsed, std::chrono::seconds(30)) << "the library must not pause itself as well";
 }
 
 TEST(Sleep, NullGoesBackToTheSystemPause) {

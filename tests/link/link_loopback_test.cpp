@@ -10,6 +10,7 @@
 #include "link/Link.h"
 #include "link/StxEtxLinkLayer.h"
 #include "support/LoopbackPeer.h"
+#include "tests/link/LinkLogRecorder.h"
 
 namespace zq::test {
 namespace {
@@ -62,7 +63,9 @@ TEST(LinkOverLoopback, RepliesArriveWholeHoweverTheLineCutsThem) {
     step.splitPauseMs = 5;
     step.strayBefore = c.stray;
     peer.addStep(step);
-    auto link = linkTo(peer.port());
+    // Up to 15 pieces, each after a pause the peer's thread may come back
+    // from late on a busy machine: a time-out no load reaches.
+    auto link = linkTo(peer.port(), 10000);
     ASSERT_EQ(link->open(), CommResult());
     Bytes reply;
     EXPECT_EQ(exchange(*link, reply), CommResult());
@@ -152,13 +155,18 @@ TEST(LinkOverLoopback, APlainSendIntoAHungUpConnectionReconnectsAndSendsAgain) {
   // later one meets the reset connection. Without MSG_NOSIGNAL that one would
   // end this process with SIGPIPE. The failed frame goes out again on a new
   // connection, so every send succeeds and one of them reaches the terminal.
-  for (int i = 0; i < 10 && peer.connectionCount() < 2; ++i) {
+  // The sends stop once the library says it has sent again: a terminal slow
+  // to take the new connection must not be sent a third frame.
+  LinkLogRecorder log;
+  for (int i = 0; i < 10 && !log.contains("Reconnected, sending again"); ++i) {
     Bytes request = kRequest;
     EXPECT_EQ(link->send(request), CommResult());
+    // Time for the reset to come back.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_EQ(peer.connectionCount(), 2);
-  EXPECT_TRUE(peer.waitForReceived(2 * LoopbackPeer::frame(kRequest).size(), 1000));
+  EXPECT_TRUE(log.contains("Reconnected, sending again"));
+  EXPECT_TRUE(peer.waitForConnections(2, 10000));
+  EXPECT_TRUE(peer.waitForReceived(2 * LoopbackPeer::frame(kRequest).size(), 10000));
   EXPECT_EQ(peer.requests().size(), 2u);
 }
 

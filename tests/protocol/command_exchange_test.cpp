@@ -7,10 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Sleep.h"
@@ -187,7 +185,8 @@ TEST(CommandExchange, OnlyMonitoredRequestsReconnectAfterEot) {
     Connection library(terminal.port());
 
     ASSERT_TRUE(library.run(TalvorenCommand::NO_DELAY).isOk());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The step is counted once its EOT is out, in the library's socket.
+    ASSERT_TRUE(terminal.waitForSteps(1, 10000));
     EXPECT_TRUE(library.run(c.first).isOk()) << "mode " << c.first;
     ASSERT_TRUE(terminal.waitForSteps(2, 1000));
     EXPECT_EQ(terminal.connectionCount(), c.second) << "mode " << c.first;

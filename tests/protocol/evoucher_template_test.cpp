@@ -89,7 +89,9 @@ TEST(EvoucherTemplate, ArrivesWithTheFrameOrAfterItAndIsStored) {
     step.splitChunk = c.splitChunk;
     step.splitPauseMs = 40;
     terminal.addStep(step);
-    Session library(terminal);
+    // The pauses end whenever the simulator's thread comes back to them, late
+    // on a busy machine: a time-out no load reaches.
+    Session library(terminal, 10000);
     library.api().setTagValue(TAG_EV_OP_ID, bytesOf("12"));
     library.api().setTagValue(TAG_EV_OP_TEMPLATE, bytesOf("stale"));
     utils::registerCustomSleep(recordPause);

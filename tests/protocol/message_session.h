@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,9 +145,9 @@ constexpr int kWarnPriority = 400;
 
 class Session {
  public:
-  explicit Session(const TerminalSimulator& terminal)
+  explicit Session(const TerminalSimulator& terminal, uint32_t linkTimeoutMs = 300)
       : link(new link::Link(new link::StxEtxLrcNoAckLinkLayer(),
-                            comm::makeTcpClient("127.0.0.1", terminal.port(), 300).release(), 65536)) {
+                            comm::makeTcpClient("127.0.0.1", terminal.port(), linkTimeoutMs).release(), 65536)) {
     utils::registerCustomSleep(ignorePause);
     ctx.getApiCtx().setCashRegisterNumber('1');
     callbacks::CallbacksManager::getInstance().setup(

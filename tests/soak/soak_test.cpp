@@ -15,11 +15,17 @@
 // must succeed, and every faulty transaction is followed by a clean one,
 // which must succeed.
 //
-// The outcome depends on the library, not on the machine's load: a
-// transaction that fails because the terminal itself answered later than
-// the link's time-out (the simulator's thread kept waiting on a busy
-// machine; measured from the kernel's arrival stamp of the request) is
-// counted as late and not held against the library.
+// The outcome depends on the library, not on the machine's load. A busy
+// machine can keep the simulator's thread from a request past the link's
+// time-out, and the library then gives up, as it must. So a transaction that
+// had to succeed and ended with a communication error is not held against
+// the library when the simulator, by its own clock, was late with the
+// request the library gave up on (LoopbackPeer::lateness): its answer went
+// out the time-out or more after the request came, or the library hung up
+// before the answer was complete, even before the simulator had read the
+// request. Nothing else is forgiven: a request the host did not ask for,
+// another code, a call beyond its time-outs or a wrong LRC is the library's
+// doing whatever the terminal did.
 //
 //   ZQ_SOAK_TRANSACTIONS   transactions over all lanes (default 1600)
 //   ZQ_SOAK_SEED           seed of the fault choice (default fixed; lane n
@@ -57,7 +63,9 @@
 
 namespace {
 
+using zq::test::LoopbackPeer;
 using zq::test::PeerStep;
+using zq::test::RequestRecord;
 using zq::test::TerminalSimulator;
 using Bytes = std::vector<uint8_t>;
 
@@ -383,6 +391,7 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
   Fault previousFault = Fault::None;
   int failures = 0;
   int late = 0;
+  double slowestMs = 0;
 
   for (uint64_t n = 0; n < transactions && failures < 5; ++n) {
     // Half the transactions carry a fault, never two in a row: the one after
@@ -397,8 +406,7 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
     terminal.clearScript();
     const size_t mismatchesBefore = terminal.mismatches().size();
     const size_t stepsBefore = terminal.stepsDone();
-    const size_t requestsBefore = terminal.requests().size();
-    const int lateBefore = terminal.lateCount();
+    const size_t recordsBefore = terminal.requestRecords().size();
     for (const PeerStep& step : script) terminal.addStep(step);
 
     // Replies replace the kind, the amount and the title; the host sets
@@ -424,10 +432,15 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
                   static_cast<int>(status), took.count(), status != ECR_OK ? recentLog().c_str() : "");
     }
 
+    bool mustHaveSucceeded = false;
     const auto judge = [&]() -> std::string {
-      const std::vector<Bytes> requests = terminal.requests();
-      for (size_t i = requestsBefore; i < requests.size(); ++i) {
-        if (!isPurchaseRequest(requests[i], clean)) return "sent [" + printable(requests[i]) + "], not what the host set";
+      // Every request that reached the terminal, also those it came to too
+      // late to read.
+      const std::vector<RequestRecord> records = terminal.requestRecords();
+      for (size_t i = recordsBefore; i < records.size(); ++i) {
+        if (!isPurchaseRequest(records[i].message, clean)) {
+          return "sent [" + printable(records[i].message) + "], not what the host set";
+        }
       }
       if (documented.count(status) == 0) return "answered " + std::to_string(status) + ", not a code of the command";
       if (took > bound) {
@@ -435,28 +448,27 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
       }
       if (terminal.badLrcCount() != 0) return "sent a frame with a wrong LRC";
       if (!injected.recoverable) return "";
-      if (status != ECR_OK) return "answered " + std::to_string(status) + " after " + previous + ", where it must succeed";
+      if (status != ECR_OK) {
+        mustHaveSucceeded = true;
+        return "answered " + std::to_string(status) + " after " + previous + ", where it must succeed";
+      }
       ecr_transactionResult result = ECR_TRANSACTION_RESULT_7;
       if (terminal.mismatches().size() != mismatchesBefore) return "requests off the script: " + terminal.mismatches().back();
-      if (!terminal.waitForSteps(stepsBefore + clean.size(), 1000)) return "the script was not used up";
+      // The library has the last answer; the simulator's thread may still be
+      // on its way to counting the step.
+      if (!terminal.waitForSteps(stepsBefore + clean.size(), 10000)) return "the script was not used up";
       if (ecr_readTransactionResult(ctx, &result) != ECR_OK || result != ECR_TRANSACTION_RESULT_0) {
         return "the purchase reads back no accepted result";
       }
       return "";
     };
     std::string wrong = judge();
-    if (!wrong.empty() && injected.recoverable && status != ECR_OK) {
-      // A terminal that itself answered after the time-out, or too late to
-      // answer at all: the load's doing.
-      const std::vector<double> answers = terminal.answerTimes();
-      std::string lateness;
-      for (size_t i = stepsBefore; i < answers.size() && lateness.empty(); ++i) {
-        if (answers[i] >= timeoutMs - 1.0) {
-          lateness = "answered step " + std::to_string(i - stepsBefore) + " after " +
-                     std::to_string(static_cast<long>(answers[i])) + " ms";
-        }
-      }
-      if (lateness.empty() && terminal.lateCount() != lateBefore) lateness = "came to a request too late to answer it";
+    if (mustHaveSucceeded && status == ECR_COMM_ERROR) {
+      // The request the library gave up on is the last one the terminal
+      // came to; the settling above has let a late terminal come to it.
+      const std::vector<RequestRecord> records = terminal.requestRecords();
+      const std::string lateness =
+          records.size() > recordsBefore ? LoopbackPeer::lateness(records.back(), timeoutMs) : std::string();
       if (!lateness.empty()) {
         ++late;
         std::printf("soak: transaction %" PRIu64 " (%s): the terminal %s; not counted\n", n, injected.what.c_str(),
@@ -471,13 +483,25 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
     } else if (fault == Fault::None && status == ECR_OK && previousFault != Fault::None) {
       ++recoveredAfter[faultName(previousFault)];
     }
+    if (fault == Fault::None) {
+      // How near the load brought the terminal to the time-out: from the
+      // arrival of a request to the last byte of its answer, where nothing
+      // slowed the answer on purpose.
+      const std::vector<RequestRecord> records = terminal.requestRecords();
+      for (size_t i = recordsBefore; i < records.size(); ++i) {
+        if (records[i].arrived && records[i].answered) {
+          slowestMs = std::max(slowestMs, (*records[i].answered - *records[i].arrived) * 1000.0);
+        }
+      }
+    }
     previous = injected.what;
     previousFault = fault;
   }
 
   std::printf("soak lane %d: outcomes by fault (code x count, clean successes right after); %" PRIu64
-              " log lines; %d late answers; peak RSS %ld KB\n",
-              lane, loggedLines, late, peakRssKb());
+              " log lines; %d failures of a late terminal not counted; slowest clean answer %.1f ms;"
+              " peak RSS %ld KB\n",
+              lane, loggedLines, late, slowestMs, peakRssKb());
   for (const auto& [fault, codes] : outcomes) {
     std::string line;
     for (const auto& [code, count] : codes) line += " " + std::to_string(code) + "x" + std::to_string(count);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <thread>
 
 namespace zq::test {
 
@@ -52,6 +53,11 @@ LoopbackPeer::LoopbackPeer(std::vector<PeerStep> script, uint16_t port) : script
   if (listenFd_ < 0) throw std::runtime_error("loopback peer: socket failed");
   const int on = 1;
   ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  // The kernel stamps arrivals only while some socket asks for it, and
+  // starts doing so a moment after the first one does: asked for here, for
+  // the peer's whole life, the stamps are there when its first request
+  // comes, and stay while it changes connections.
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -122,20 +128,64 @@ size_t LoopbackPeer::stepsDone() const {
   return stepsDone_;
 }
 
-std::vector<double> LoopbackPeer::answerTimes() const {
+std::vector<RequestRecord> LoopbackPeer::requestRecords() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return answerTimes_;
+  return records_;
 }
 
-int LoopbackPeer::lateCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return late_;
+std::string LoopbackPeer::lateness(const RequestRecord& record, uint32_t timeoutMs) {
+  const double timeout = timeoutMs / 1000.0;
+  char text[200];
+  if (record.hungUp) {
+    // The peer finds a hang-up no sooner than it comes, so one found within
+    // the time-out of the earliest the request can have come came within
+    // the time-out: the library did not wait.
+    const std::optional<double> from = record.arrived ? record.arrived : record.earliest;
+    if (from && *record.hungUp - *from < timeout) return "";
+    if (*record.hungUp > record.read) {
+      const double since = record.arrived ? *record.arrived : record.read;
+      std::snprintf(text, sizeof text, "had not finished its answer when the library hung up, %.1f ms after the request %s",
+                    (*record.hungUp - since) * 1000.0, record.arrived ? "came" : "was read");
+    } else if (from) {
+      std::snprintf(text, sizeof text,
+                    "came to the request only after the library had hung up on it, %.1f ms after its previous answer",
+                    (*record.hungUp - *from) * 1000.0);
+    } else {
+      std::snprintf(text, sizeof text, "came to the first request of a connection only after the library had hung up on it");
+    }
+    return text;
+  }
+  // Without the kernel's stamp, from the read: no sooner than the arrival.
+  const double from = record.arrived ? *record.arrived : record.read;
+  if (record.answered && *record.answered - from >= timeout) {
+    std::snprintf(text, sizeof text, "answered %.1f ms after the request %s", (*record.answered - from) * 1000.0,
+                  record.arrived ? "came" : "was read");
+    return text;
+  }
+  return "";
 }
 
-bool LoopbackPeer::requestPending() const {
-  uint8_t peek[512];
+std::optional<std::vector<uint8_t>> LoopbackPeer::unreadRequest() const {
+  uint8_t peek[4096];
   const ssize_t count = ::recv(clientFd_, peek, sizeof peek, MSG_PEEK | MSG_DONTWAIT);
-  return count > 0 && std::find(peek, peek + count, kStx) != peek + count;
+  std::vector<uint8_t> bytes = pending_;
+  if (count > 0) bytes.insert(bytes.end(), peek, peek + count);
+  const auto stx = std::find(bytes.begin(), bytes.end(), kStx);
+  const auto etx = std::find(stx, bytes.end(), kEtx);
+  // The frame is whole with the LRC after its ETX.
+  if (etx == bytes.end() || etx + 1 == bytes.end()) return std::nullopt;
+  return std::vector<uint8_t>(stx + 1, etx);
+}
+
+bool LoopbackPeer::libraryHungUp() const {
+  pollfd watch = {clientFd_, POLLRDHUP, 0};
+  return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+void LoopbackPeer::record(RequestRecord record) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  records_.push_back(std::move(record));
+  changed_.notify_all();
 }
 
 bool LoopbackPeer::stopping() const {
@@ -223,14 +273,21 @@ void LoopbackPeer::acceptClient() {
   ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   // One terminal, one connection: a new one means the library has reconnected.
   if (clientFd_ >= 0) {
-    if (requestPending()) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++late_;
+    // A request still unread there is one the library gave up on before the
+    // peer came to it.
+    if (std::optional<std::vector<uint8_t>> unread = unreadRequest()) {
+      RequestRecord late;
+      late.message = std::move(*unread);
+      late.earliest = lastAnswer_;
+      late.read = realTimeNow();
+      late.hungUp = late.read;
+      record(std::move(late));
     }
     closeClient();
   }
   clientFd_ = fd;
   pending_.clear();
+  lastAnswer_.reset();
   std::lock_guard<std::mutex> lock(mutex_);
   ++connections_;
   changed_.notify_all();
@@ -261,6 +318,7 @@ void LoopbackPeer::readClient() {
     closeClient();
     return;
   }
+  lastArrival_.reset();
   for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
     if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
       timespec arrival{};
@@ -274,10 +332,13 @@ void LoopbackPeer::readClient() {
     received_.insert(received_.end(), chunk, chunk + count);
     changed_.notify_all();
   }
-  cutFrames();
+  // A hang-up that came in before the request was read is joined to it in
+  // the socket, and the read carries the hang-up's stamp, not the request's:
+  // one that is there once the read is done leaves the arrival unknown.
+  cutFrames(libraryHungUp());
 }
 
-void LoopbackPeer::cutFrames() {
+void LoopbackPeer::cutFrames(bool hungUpFirst) {
   for (;;) {
     size_t start = 0;
     while (start < pending_.size() && pending_[start] != kStx) ++start;
@@ -309,17 +370,32 @@ void LoopbackPeer::cutFrames() {
                               "], received [" + hex(message) + "]");
       }
     }
+    RequestRecord request;
+    request.message = message;
+    request.read = realTimeNow();
+    if (!hungUpFirst) request.arrived = lastArrival_;
+    request.earliest = lastAnswer_;
+    if (hungUpFirst) request.hungUp = request.read;
     if (step) {
-      perform(*step);
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++stepsDone_;
-      changed_.notify_all();
+      const Performed performed = perform(*step);
+      // A silent step has no answer for the library to have left before.
+      if (!performed.connected && !step->silent && !request.hungUp) request.hungUp = performed.at;
+      if (performed.answered && !request.hungUp) request.answered = lastAnswer_ = performed.at;
+    }
+    record(std::move(request));
+    if (step) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++stepsDone_;
+        changed_.notify_all();
+      }
+      stall(step->stallAfterMs);
     }
     if (clientFd_ < 0) return;
   }
 }
 
-void LoopbackPeer::perform(const PeerStep& step) {
+LoopbackPeer::Performed LoopbackPeer::perform(const PeerStep& step) {
   bool connected = step.floodMs <= 0 || step.flood.empty() || sendFlood(step.flood, step.floodMs);
 
   std::vector<uint8_t> wire = step.strayBefore;
@@ -335,23 +411,34 @@ void LoopbackPeer::perform(const PeerStep& step) {
   // A drip is a split into single bytes.
   const size_t piece = step.dripMs > 0 ? 1 : step.splitChunk;
   const int pauseMs = step.dripMs > 0 ? step.dripMs : step.splitPauseMs;
-  if (piece == 0) {
-    connected = connected && sendAll(wire.data(), wire.size());
-  } else {
-    for (size_t offset = 0; connected && offset < wire.size(); offset += piece) {
-      if (offset > 0 && !pause(pauseMs)) connected = false;
-      const size_t length = std::min(piece, wire.size() - offset);
-      connected = connected && sendAll(wire.data() + offset, length);
-    }
+  const size_t last = piece == 0 || wire.empty() ? 0 : (wire.size() - 1) / piece * piece;
+  for (size_t offset = 0; connected && offset < wire.size(); offset += piece == 0 ? wire.size() : piece) {
+    if (offset > 0 && !pause(pauseMs)) connected = false;
+    // The hang-up goes out with the last bytes, in one segment: a terminal
+    // that hangs up right after its answer, however late this thread comes
+    // to the close, so the library never sees the answer without it.
+    if (offset == last && step.dropAfter) holdBack();
+    const size_t length = piece == 0 ? wire.size() : std::min(piece, wire.size() - offset);
+    connected = connected && sendAll(wire.data() + offset, length);
   }
   const bool hangUp = connected && step.dropAfter;
-  if (hangUp && requestPending()) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++late_;
-  }
+  if (hangUp) ::shutdown(clientFd_, SHUT_WR);
+  const double at = realTimeNow();
   if ((!connected || hangUp) && clientFd_ >= 0) closeClient();
-  std::lock_guard<std::mutex> lock(mutex_);
-  answerTimes_.push_back(lastArrival_ > 0 ? (realTimeNow() - lastArrival_) * 1000.0 : -1.0);
+  return Performed{connected, connected && !step.silent, at};
+}
+
+void LoopbackPeer::holdBack() {
+  const int on = 1;
+  ::setsockopt(clientFd_, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+}
+
+void LoopbackPeer::stall(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until && !stopping()) {
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        until - std::chrono::steady_clock::now(), std::chrono::milliseconds(10)));
+  }
 }
 
 bool LoopbackPeer::sendAll(const uint8_t* data, size_t length) {

@@ -24,6 +24,11 @@
 // A step stops sending as soon as the library has closed its connection
 // (as a real line would), so a flood or a drip never outlasts the library's
 // patience by more than a moment.
+//
+// The peer keeps, for every request, what a test needs to tell a terminal
+// that was late from a library at fault (requestRecords(), lateness()): on a
+// busy machine the peer's thread may come to a request after the library's
+// time-out, which is not the library's doing.
 #pragma once
 
 #include <condition_variable>
@@ -61,6 +66,35 @@ struct PeerStep {
   int splitPauseMs = 30;             // pause between the pieces
   int dripMs = 0;                    // above 0: everything goes out one byte at a time, this far apart
   bool dropAfter = false;            // close the connection once the step is done: the terminal hangs up
+                                     // (its hang-up travels with the last bytes of the step)
+  // Then the peer's thread is held up for this long, as a busy machine holds
+  // it: the next request waits unread meanwhile.
+  int stallAfterMs = 0;
+};
+
+// What became of one request of the library, by the peer's clock (seconds of
+// the real-time clock, as the kernel stamps arrivals).
+struct RequestRecord {
+  std::vector<uint8_t> message;
+  // The kernel's stamp of the request's arrival. Absent when the kernel gave
+  // none, and when the library's hang-up had come in by the time the peer
+  // read the request: the kernel then joins the two, and the stamp is the
+  // hang-up's.
+  std::optional<double> arrived;
+  // When the peer read it (the latest it can have come).
+  double read = 0;
+  // The earliest the request can have come: when the last byte of the peer's
+  // previous answer on the same connection went out (the library waits for
+  // an answer before its next request). Absent for a connection's first.
+  std::optional<double> earliest;
+  // When the last byte of the answer went out; absent when no step answered,
+  // the step was silent or the library had hung up first.
+  std::optional<double> answered;
+  // When the peer found that the library had hung up before the answer was
+  // complete: it read the request only then, found it unread on a connection
+  // the library had replaced, or saw the library leave in the middle of the
+  // answer.
+  std::optional<double> hungUp;
 };
 
 class LoopbackPeer {
@@ -95,17 +129,18 @@ class LoopbackPeer {
   std::vector<std::string> mismatches() const;
   // Steps used up so far.
   size_t stepsDone() const;
-  // For each step used, the milliseconds from the arrival of its request in
-  // the peer's socket (the kernel's time stamp, so a peer thread that a busy
-  // machine kept waiting is counted too) to the last byte it sent (to its
-  // hang-up, for dropAfter): how late the terminal was, whatever the library
-  // did.
-  std::vector<double> answerTimes() const;
-  // Requests the peer came to too late to answer at all: it found one
-  // unread on a connection the library had already replaced, or hung up
-  // (dropAfter) only after the library's next request had arrived. Neither
-  // is the library's doing; a busy machine kept the peer's thread waiting.
-  int lateCount() const;
+  // One record for each request the peer came to, in that order: each frame
+  // it cut, and each request it found unread on a connection the library
+  // had replaced.
+  std::vector<RequestRecord> requestRecords() const;
+  // Empty when the peer kept to a library that waits `timeoutMs` for each
+  // answer; otherwise how it was late. It was late when its answer was not
+  // complete within the time-out of the request's arrival: it went out
+  // later, or the library hung up before it was complete, even before the
+  // peer had read the request. A library that hung up before its time-out can
+  // have run out (measured from the request's arrival, or from the earliest
+  // it can have come) gave up of its own accord, and the peer is not late.
+  static std::string lateness(const RequestRecord& record, uint32_t timeoutMs);
 
   bool waitForConnections(int count, int timeoutMs) const;
   bool waitForClosed(int count, int timeoutMs) const;
@@ -124,15 +159,31 @@ class LoopbackPeer {
   void acceptClient();
   void readClient();
   void closeClient();
-  void cutFrames();
-  void perform(const PeerStep& step);
+  void cutFrames(bool hungUpFirst);
+  // How a step went: whether the library was still there at its end, whether
+  // it answered, and when it was done.
+  struct Performed {
+    bool connected;
+    bool answered;
+    double at;
+  };
+  Performed perform(const PeerStep& step);
+  // TCP_CORK: what is sent from now on waits for the hang-up, to go out
+  // with it.
+  void holdBack();
+  // Holds this thread up, as a busy machine does.
+  void stall(int ms);
   // False once the library has closed the connection (or the peer stops).
   bool sendAll(const uint8_t* data, size_t length);
   bool sendFlood(const std::vector<uint8_t>& pattern, int forMs);
   bool pause(int ms);
   bool stopping() const;
-  // Whether a frame of the library is waiting unread on the connection.
-  bool requestPending() const;
+  // The first frame of the library waiting unread on the connection, after
+  // the bytes already taken from it.
+  std::optional<std::vector<uint8_t>> unreadRequest() const;
+  // Whether the library has closed the connection (its hang-up has come in).
+  bool libraryHungUp() const;
+  void record(RequestRecord record);
   template <typename Predicate>
   bool waitUntil(Predicate predicate, int timeoutMs) const;
 
@@ -140,7 +191,8 @@ class LoopbackPeer {
   int clientFd_ = -1;
   uint16_t port_ = 0;
   std::vector<uint8_t> pending_;  // bytes of the current connection not yet cut into frames
-  double lastArrival_ = 0;        // kernel time stamp (s, real-time clock) of the latest bytes
+  std::optional<double> lastArrival_;  // kernel time stamp (s, real-time clock) of the latest bytes read
+  std::optional<double> lastAnswer_;  // when the last answer on the connection went out
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
@@ -153,8 +205,7 @@ class LoopbackPeer {
   std::vector<uint8_t> received_;
   std::vector<std::vector<uint8_t>> requests_;
   std::vector<std::string> mismatches_;
-  std::vector<double> answerTimes_;
-  int late_ = 0;
+  std::vector<RequestRecord> records_;
   uint64_t idleRounds_ = 0;  // rounds of the worker's loop that found nothing to do
 
   std::thread worker_;

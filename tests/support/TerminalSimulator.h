@@ -25,8 +25,10 @@
 // bytes or a NAK before the reply, no reply at all, a wrong LRC, an EOT after
 // the reply (the library reconnects before its next monitored request), raw
 // bytes after the reply, the reply sent in chunks or dripped a byte at a
-// time, a hang-up after the step. A request whose own LRC is wrong is
-// counted (badLrcCount) and still answered by its step.
+// time, a hang-up after the step, a simulator held up after the step as a
+// busy machine holds it (stallAfterMs). A request whose own LRC is wrong is
+// counted (badLrcCount) and still answered by its step. requestRecords() and
+// LoopbackPeer::lateness() tell whether the simulator was late with a request.
 //
 // As a separate process, see terminal_simulator_main.cpp: the program
 // zq_terminal_simulator reads a script file of this form, one directive a
@@ -98,8 +100,7 @@ class TerminalSimulator {
   int badLrcCount() const { return peer_.badLrcCount(); }
   std::vector<std::string> mismatches() const { return peer_.mismatches(); }
   size_t stepsDone() const { return peer_.stepsDone(); }
-  std::vector<double> answerTimes() const { return peer_.answerTimes(); }
-  int lateCount() const { return peer_.lateCount(); }
+  std::vector<RequestRecord> requestRecords() const { return peer_.requestRecords(); }
   int connectionCount() const { return peer_.connectionCount(); }
   int closedCount() const { return peer_.closedCount(); }
 

@@ -59,6 +59,9 @@ TEST_F(PrintoutContextsThreadsTest, ReceiptsStayWholeWhileAnotherThreadMakesAndF
     }
   });
 
+  // The receipts begin once the other thread is under way: on a busy machine
+  // it could start only after all of them.
+  while (cycles.load() == 0) std::this_thread::yield();
   int rounds = 0, wrong = 0;
   const Clock::time_point end = Clock::now() + kMaxTime;
   for (; rounds < kRounds && Clock::now() < end; ++rounds) {

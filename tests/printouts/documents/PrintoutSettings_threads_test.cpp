@@ -96,6 +96,9 @@ TEST(PrintoutSettingsThreadsTest, SettingsChangedWhileReceiptsPrintAreReadWholeB
     }
   });
 
+  // The receipts begin once the settings are changing: on a busy machine the
+  // setter could start only after all of them.
+  while (changes.load() == 0) std::this_thread::yield();
   int rounds = 0, failed = 0, wrongCount = 0, torn = 0, wrongIds = 0;
   const Clock::time_point end = Clock::now() + kMaxTime;
   for (; rounds < kRounds && Clock::now() < end; ++rounds) {
