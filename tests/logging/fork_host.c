@@ -29,6 +29,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "host_lines.h"
 #include "zumbra_callbacks.h"
 #include "zumbra_ecr.h"
 #include "zumbra_log.h"
@@ -53,26 +54,6 @@ static void fail(const char* what, int who) {
   printf("%s %d\n", what, who);
   fflush(stdout);
   atomic_fetch_add(&failures, 1);
-}
-
-/* The business lines one thread's callback received, one after the other. */
-typedef struct Lines {
-  char* text;
-  size_t length;
-  size_t size;
-} Lines;
-
-static void append(Lines* lines, const char* line) {
-  size_t add = strlen(line);
-  if (lines->length + add + 1 > lines->size) {
-    size_t size = lines->size ? lines->size * 2 : 4096;
-    while (size < lines->length + add + 1) size *= 2;
-    lines->text = realloc(lines->text, size);
-    if (!lines->text) abort();
-    lines->size = size;
-  }
-  memcpy(lines->text + lines->length, line, add + 1);
-  lines->length += add;
 }
 
 static int writeLines(FILE* out, const Lines* lines) {

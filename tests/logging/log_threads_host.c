@@ -23,6 +23,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "host_lines.h"
 #include "zumbra_callbacks.h"
 #include "zumbra_ecr.h"
 #include "zumbra_log.h"
@@ -40,28 +41,6 @@ static void fail(const char* what, int lane) {
   fflush(stdout);
   ++failures;
   pthread_mutex_unlock(&failuresLock);
-}
-
-/* The business lines one thread's callback received, one after the other. */
-typedef struct Lines {
-  char* text;
-  size_t length;
-  size_t size;
-  size_t count;
-} Lines;
-
-static void append(Lines* lines, const char* line) {
-  size_t add = strlen(line);
-  if (lines->length + add + 1 > lines->size) {
-    size_t size = lines->size ? lines->size * 2 : 4096;
-    while (size < lines->length + add + 1) size *= 2;
-    lines->text = realloc(lines->text, size);
-    if (!lines->text) abort();
-    lines->size = size;
-  }
-  memcpy(lines->text + lines->length, line, add + 1);
-  lines->length += add;
-  ++lines->count;
 }
 
 typedef struct Lane {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Sleep.h"
+#include "soak/CaseName.h"
 #include "support/PurchaseScript.h"
 #include "support/TerminalSimulator.h"
 #include "zumbra_callbacks.h"
@@ -185,15 +186,7 @@ TEST_P(HostileTerminal, EndsWithinTheBoundAndTheNextSaleSendsWhatTheHostSet) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileTerminal, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')) {
-                               name += *p;
-                             } else if (!name.empty() && name.back() != '_') {
-                               name += '_';
-                             }
-                           }
-                           return name;
+                           return zq::test::caseName(info.param.name);
                          });
 
 // Many terminals close the connection after the last reply of every sale;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "link/CommPlatform.h"
+#include "soak/CaseName.h"
 #include "support/PurchaseScript.h"
 #include "support/TerminalSimulator.h"
 
@@ -121,15 +122,7 @@ TEST_P(LateTerminal, IsToldFromALibraryAtFault) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LateTerminal, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LateCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')) {
-                               name += *p;
-                             } else if (!name.empty() && name.back() != '_') {
-                               name += '_';
-                             }
-                           }
-                           return name;
+                           return zq::test::caseName(info.param.name);
                          });
 
 }  // namespace
