@@ -208,6 +208,39 @@ bool reachesNoAppender(const log4c_category_t* category) {
   return log4c_category_get_appender(category) == nullptr && !log4c_category_get_additivity(category);
 }
 
+// The level as the host line shows it: log4c's name of the priority, its
+// length, and its first six characters padded to six columns.
+constexpr size_t LEVEL_COLUMNS = 6;
+struct LevelName {
+  size_t length = 0;
+  char column[LEVEL_COLUMNS] = {' ', ' ', ' ', ' ', ' ', ' '};
+};
+
+LevelName makeLevelName(int priority) {
+  LevelName level;
+  const char* const name = log4c_priority_to_string(priority);
+  while (name[level.length] != '\0') ++level.length;
+  std::memcpy(level.column, name, std::min(level.length, LEVEL_COLUMNS));
+  return level;
+}
+
+// The names of the library's six priorities, made at the start: every host
+// line, and the room of every file line, needs one, and log4c's names do not
+// change.
+LevelName levelNames[sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]];
+
+void makeLevelNames() {
+  for (size_t i = 0; i < sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]; ++i)
+    levelNames[i] = makeLevelName(LOG4C_PRIORITY_OF[i]);
+}
+
+LevelName levelNameOf(int priority) {
+  for (size_t i = 0; i < sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]; ++i) {
+    if (LOG4C_PRIORITY_OF[i] == priority) return levelNames[i];
+  }
+  return makeLevelName(priority);  // a line the host logged through log4c itself
+}
+
 bool isFileCategory(loggerType_t type) {
   return type == DEVELOPER_FILE || type == COMMUNICATION_FILE || type == BUSINESS_FILE;
 }
@@ -256,7 +289,7 @@ size_t messageRoomOfLayout(const log4c_layout_t* layout, size_t levelLength, siz
 // reaches writes whole with its line end: its own, and while it is additive
 // root's (the six names have no dots).
 size_t messageRoom(const log4c_category_t* category, int priority) {
-  const size_t levelLength = std::strlen(log4c_priority_to_string(priority));
+  const size_t levelLength = levelNameOf(priority).length;
   const size_t categoryLength = std::strlen(log4c_category_get_name(category));
   size_t room = ANY_LENGTH;
   const log4c_category_t* reached = category;
@@ -335,11 +368,6 @@ class DumpLines {
     precision_ = room < static_cast<size_t>(INT_MAX) ? static_cast<int>(room) : INT_MAX;
   }
   void operator()(const char* text) const { log4c_category_log(category_, priority_, "%.*s", precision_, text); }
-  void count(const char* what, size_t length) const {
-    char text[64];
-    std::snprintf(text, sizeof text, "Printing %zu %s: ", length, what);
-    (*this)(text);
-  }
 
  private:
   const log4c_category_t* category_;
@@ -355,7 +383,9 @@ void log_hex(loggerType_t type, loggingPriority_t level, const void* data, size_
   const DumpLines dump(type, category, priority);
   // A count without bytes behind it is shown as the empty buffer it really is.
   if (!data) length = 0;
-  dump.count("bytes", length);
+  char count[64];
+  std::snprintf(count, sizeof count, "Printing %zu bytes: ", length);
+  dump(count);
   if (length == 0) {
     dump(EMPTY_BUFFER);
     return;
@@ -400,7 +430,9 @@ void log_comm_data(loggerType_t type, loggingPriority_t level, const void* data,
   if (!log4c_category_is_priority_enabled(category, priority)) return;
   const DumpLines dump(type, category, priority);
   if (!data) length = 0;
-  dump.count("communication data bytes", length);
+  char count[64];
+  std::snprintf(count, sizeof count, "Printing %zu communication data bytes: ", length);
+  dump(count);
   if (length == 0) {
     dump(EMPTY_BUFFER);
     return;
@@ -460,38 +492,6 @@ void renderInnerLogMessage(const char* line, std::string& rendered) {
   rendered.reserve(time + tail);
   rendered.append(line + 9, time);
   rendered.append(dash, tail);
-}
-
-// The level as the host line shows it: log4c's name of the priority, its
-// length, and its first six characters padded to six columns.
-constexpr size_t LEVEL_COLUMNS = 6;
-struct LevelName {
-  size_t length = 0;
-  char column[LEVEL_COLUMNS] = {' ', ' ', ' ', ' ', ' ', ' '};
-};
-
-LevelName makeLevelName(int priority) {
-  LevelName level;
-  const char* const name = log4c_priority_to_string(priority);
-  while (name[level.length] != '\0') ++level.length;
-  std::memcpy(level.column, name, std::min(level.length, LEVEL_COLUMNS));
-  return level;
-}
-
-// The names of the library's six priorities, made at the start: every host
-// line needs one, and log4c's names do not change.
-LevelName levelNames[sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]];
-
-void makeLevelNames() {
-  for (size_t i = 0; i < sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]; ++i)
-    levelNames[i] = makeLevelName(LOG4C_PRIORITY_OF[i]);
-}
-
-LevelName levelNameOf(int priority) {
-  for (size_t i = 0; i < sizeof LOG4C_PRIORITY_OF / sizeof LOG4C_PRIORITY_OF[0]; ++i) {
-    if (LOG4C_PRIORITY_OF[i] == priority) return levelNames[i];
-  }
-  return makeLevelName(priority);  // a line the host logged through log4c itself
 }
 
 // "HH:MM:SS." of the second of the last host line this thread made.

@@ -31,12 +31,11 @@ uint32_t refuseNullCtx() {
 
 const char* trueOrFalse(bool value) { return value ? "true" : "false"; }
 
-// Sets one of ctx's widths and runs `also` on the context, both under the
-// context's claim: once the claim is let go, another thread's printout may
-// work on the context, or pr_cleanPrintoutCtx free it.
-template <typename Also>
+// Sets one of ctx's widths, wholly under the context's claim: once the claim
+// is let go, another thread's printout may work on the context, or
+// pr_cleanPrintoutCtx free it.
 uint32_t setLineLen(const char* function, PrintoutCtx_s* ctx, uint32_t len,
-                    uint32_t PrintoutCtx_s::*field, Also&& also) {
+                    uint32_t PrintoutCtx_s::*field) {
   const PrintoutCtxClaim claim(ctx);
   return guardExport(function, static_cast<uint32_t>(PRINTOUT_NULL_CTX), [&]() -> uint32_t {
     if (ctx == nullptr) return refuseNullCtx();
@@ -47,12 +46,12 @@ uint32_t setLineLen(const char* function, PrintoutCtx_s* ctx, uint32_t len,
       return PRINTOUT_VALUE_REFUSED;
     }
     ctx->*field = len;
-    also(*ctx);
+    // The host's normal width from now on: a fiscal report started before
+    // and never finished must not bring back the width it saved.
+    if (field == &PrintoutCtx_s::normalLineLen) ctx->widthBeforeFiscalReport.reset();
     return PRINTOUT_OK;
   });
 }
-
-void nothingElse(PrintoutCtx_s&) {}
 
 }  // namespace
 
@@ -120,19 +119,15 @@ void pr_setFiscalFormatLine(pr_FiscalFormatId id, pr_FiscalFormatLine line) {
 }
 
 uint32_t pr_setNormalLineLen(PrintoutCtx_s* ctx, uint32_t len) {
-  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::normalLineLen, [](PrintoutCtx_s& set) {
-    // The host's width from now on: a fiscal report started before and
-    // never finished must not bring back the width it saved.
-    set.widthBeforeFiscalReport.reset();
-  });
+  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::normalLineLen);
 }
 
 uint32_t pr_setSmallLineLen(PrintoutCtx_s* ctx, uint32_t len) {
-  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::smallLineLen, nothingElse);
+  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::smallLineLen);
 }
 
 uint32_t pr_setBigLineLen(PrintoutCtx_s* ctx, uint32_t len) {
-  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::bigLineLen, nothingElse);
+  return setLineLen(__func__, ctx, len, &PrintoutCtx_s::bigLineLen);
 }
 
 void pr_setHidingAddress(bool hide) {
