@@ -371,9 +371,8 @@ class CallbacksStore : public CallbacksManager::Callbacks {
 // Serialises the first registrations, so that none of them returns before
 // the store is in place. Never destroyed: hosts register callbacks from
 // their atexit handlers too. A forked child finds it free.
-std::mutex& storeInstallation() {
-  static std::mutex& mutex =
-      utils::guardedAcrossFork(utils::ForkRank::CALLBACK_STORE_INSTALLATION, *new std::mutex);
+utils::RankedMutex& storeInstallation() {
+  static utils::RankedMutex& mutex = *new utils::RankedMutex(utils::ForkRank::CALLBACK_STORE_INSTALLATION);
   return mutex;
 }
 
@@ -384,7 +383,7 @@ std::mutex& storeInstallation() {
 template <typename Pointer>
 void registerCallback(std::atomic<Pointer>& slot, Pointer handler) {
   if (!READY.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> lock(storeInstallation());
+    std::lock_guard<utils::RankedMutex> lock(storeInstallation());
     if (!READY.load(std::memory_order_acquire)) {
       // Throws when no store can be made; the next registration tries again.
       CallbacksManager::getInstance().setup(new CallbacksStore());

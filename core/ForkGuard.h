@@ -1,5 +1,6 @@
-// The library's locks across a fork: a child forked while other threads held
-// some of them finds every one of them free and usable.
+// The library's locks across a fork: a fork never waits for ever, whichever
+// thread makes it and from wherever, and a child forked by a thread that
+// held none of the locks finds every one of them free and usable.
 #pragma once
 
 #include <mutex>
@@ -8,8 +9,7 @@ namespace zq::app::utils {
 
 // Every process-wide lock of the library, in the order in which the library
 // nests them: a thread that holds one of them may go on to take a later one,
-// never an earlier one. Before a fork the forking thread takes all of them in
-// this order, so it waits only for threads that will give theirs back.
+// never an earlier one (it may only try an earlier one, without waiting).
 enum class ForkRank {
   JNI_CALLBACK_REGISTRATION,  // installs the callback bridges, which may log
   LINE_ADDER_BINDING,         // a line added under it reads the fiscal line table and may log
@@ -21,14 +21,35 @@ enum class ForkRank {
   COUNT,
 };
 
-// What one lock does across a fork, each given the lock it was enrolled with:
-// `prepare` takes it in the forking thread, `parent` gives it back in the
-// parent, `child` leaves it free and whole in the child, where the forking
-// thread is the only thread and holds it.
+// How the forking thread takes one lock before its fork. A fork may come from
+// inside the library: from a host's log4c appender, layout or rolling policy,
+// which run under the log4c lock, or from a signal handler, on a thread that
+// may hold any of the locks or be waiting for one. Each thread marks the
+// locks it holds (markTaking), and the forking thread takes them by rank:
+//   - the locks it holds, or is taking or giving back, it leaves to itself
+//     (OWN): it gives them back as it goes on, in the parent and in the child;
+//   - a lock ranked after every lock it holds it takes, waiting for its holder
+//     (WAIT): that holder takes only later locks, which are given back in turn;
+//   - a lock ranked before one it holds it takes only if it is free (IF_FREE):
+//     its holder may be waiting for the later lock, and so for the fork.
+// A thread that holds none of them takes them all, waiting, so its child
+// finds every lock free. A child forked by a thread that held some finds held
+// what another thread held at the fork of the locks ranked before the
+// forking thread's last one, and of one it was taking or giving back: a call
+// in the child that needs such a lock waits for good. The forking thread
+// itself carries on in the child as in the parent: it ends the line it was
+// in, and may then log and exec (README, Threads).
+enum class ForkHold { WAIT, IF_FREE, OWN };
+
+// What one lock does across a fork, each given the lock it was enrolled with
+// and how the forking thread stands to it: `prepare` takes what the lock needs
+// taken, in the way `hold` says, and answers whether it took anything; only
+// then `parent` gives it back in the parent, and `child` leaves it whole in
+// the child, where the forking thread is the only thread.
 struct ForkHandlers {
-  void (*prepare)(void* lock);
-  void (*parent)(void* lock);
-  void (*child)(void* lock);
+  bool (*prepare)(void* lock, ForkHold hold);
+  void (*parent)(void* lock, ForkHold hold);
+  void (*child)(void* lock, ForkHold hold);
 };
 
 // Enrols the lock of `rank` with its handlers, for the rest of the process.
@@ -40,9 +61,33 @@ struct ForkHandlers {
 // before (README, Threads). Without fork (Windows) it does nothing.
 void guardAcrossFork(ForkRank rank, void* lock, const ForkHandlers& handlers) noexcept;
 
-// A plain mutex: taken before the fork, given back after it in both
-// processes. Answers the mutex, so that it can be made and enrolled in one
-// line: `static std::mutex& m = guardedAcrossFork(rank, *new std::mutex);`.
-std::mutex& guardedAcrossFork(ForkRank rank, std::mutex& mutex) noexcept;
+// The marks of the calling thread: from just before it starts taking the lock
+// of `rank` until just after it has given it back, so that a signal handler
+// that forks anywhere in between finds it marked. Async-signal-safe.
+void markTaking(ForkRank rank) noexcept;
+void markGivenBack(ForkRank rank) noexcept;
+
+// A process-wide mutex of the library: enrolled for forks when it is made,
+// and it marks the threads that take it. Made once and never destroyed, as
+// every process-wide lock of the library is:
+// `static RankedMutex& m = *new RankedMutex(ForkRank::...);`.
+class RankedMutex {
+ public:
+  explicit RankedMutex(ForkRank rank) noexcept;
+  RankedMutex(const RankedMutex&) = delete;
+  RankedMutex& operator=(const RankedMutex&) = delete;
+
+  void lock();
+  bool try_lock() noexcept;
+  void unlock() noexcept;
+
+ private:
+  static bool prepare(void* lock, ForkHold hold);
+  static void giveBack(void* lock, ForkHold hold);
+  static const ForkHandlers handlers;
+
+  std::mutex mutex_;
+  const ForkRank rank_;
+};
 
 }  // namespace zq::app::utils

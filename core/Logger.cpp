@@ -36,8 +36,11 @@ namespace {
 
 using zq::app::callbacks::CallbacksManager;
 using zq::app::utils::ForkHandlers;
+using zq::app::utils::ForkHold;
 using zq::app::utils::ForkRank;
 using zq::app::utils::guardAcrossFork;
+using zq::app::utils::markGivenBack;
+using zq::app::utils::markTaking;
 
 enum loggerType_t {
   DEVELOPER_FILE = 0,
@@ -82,43 +85,59 @@ bool stoppedForGood = false;
 // spinning while the holder writes to a file.
 class Log4cLock {
  public:
+  // Marked for forks (ForkGuard) from before it is taken until after it is
+  // given back: a host's log4c appender, layout or rolling policy runs under
+  // it, and may fork, as may a signal handler on a thread that holds it.
   void lock() {
-    int free = FREE;
-    if (state.compare_exchange_strong(free, TAKEN, std::memory_order_acquire)) return;
-    Sleepers& sleepers = sleepersOf();
-    std::unique_lock<std::mutex> guard(sleepers.mutex);
-    // Marked as awaited, so that whoever holds it wakes a sleeper as it
-    // leaves; the mark stays when this thread takes it, so that it wakes the
-    // next one in turn.
-    while (state.exchange(AWAITED, std::memory_order_acquire) != FREE) sleepers.given.wait(guard);
+    markTaking(ForkRank::LOG4C);
+    take();
   }
   void unlock() {
-    if (state.exchange(FREE, std::memory_order_release) != AWAITED) return;
-    Sleepers& sleepers = sleepersOf();
-    std::lock_guard<std::mutex> guard(sleepers.mutex);
-    sleepers.given.notify_one();
+    giveBack();
+    markGivenBack(ForkRank::LOG4C);
   }
 
   // Across a fork (ForkGuard): the forking thread takes the lock and the
   // sleepers' mutex, so that no thread is inside log4c, or inside the
   // condition variable's own bookkeeping, when the child's copy is made.
-  static void takeForFork(void* lock) {
-    static_cast<Log4cLock*>(lock)->lock();
+  // When the forking thread holds the lock itself (or is taking it or giving
+  // it back), the lock stays its own and only the sleepers' mutex is taken,
+  // so that the line it is in can end in the child too: the mutex is held
+  // only for a moment by a thread on its way to sleep or to wake one. Not
+  // even that while this thread is among the sleepers itself (a signal
+  // handler's fork), where it may hold the mutex.
+  static bool takeForFork(void* lock, ForkHold hold) {
+    Log4cLock& self = *static_cast<Log4cLock*>(lock);
+    switch (hold) {
+      case ForkHold::WAIT:
+        self.take();
+        break;
+      case ForkHold::IF_FREE:
+        if (!self.tryTake()) return false;
+        break;
+      case ForkHold::OWN:
+        if (amongSleepers) return false;
+        break;
+    }
     sleepersOf().mutex.lock();
+    return true;
   }
-  static void giveBackInParent(void* lock) {
+  static void giveBackInParent(void* lock, ForkHold hold) {
     sleepersOf().mutex.unlock();
-    static_cast<Log4cLock*>(lock)->unlock();
+    if (hold != ForkHold::OWN) static_cast<Log4cLock*>(lock)->giveBack();
   }
   // The threads that slept on the condition variable did not come along into
   // the child, but it still counts them: it is made anew rather than trusted
-  // (its destructor would wait for them). The mutex and the lock are the
-  // forking thread's own, and it gives them back.
-  static void makeWholeInChild(void* lock) {
+  // (its destructor would wait for them, and a wake could too). No thread of
+  // the child is inside it: the forking thread was not among the sleepers.
+  // The mutex is the forking thread's own, and it gives it back, and the lock
+  // too unless it held it before the fork: then the line it is in gives the
+  // lock back as it ends.
+  static void makeWholeInChild(void* lock, ForkHold hold) {
     Sleepers& sleepers = sleepersOf();
     new (&sleepers.given) std::condition_variable;
     sleepers.mutex.unlock();
-    static_cast<Log4cLock*>(lock)->unlock();
+    if (hold != ForkHold::OWN) static_cast<Log4cLock*>(lock)->giveBack();
   }
 
  private:
@@ -137,8 +156,47 @@ class Log4cLock {
     return sleepers;
   }
 
+  // This thread is about to take the sleepers' mutex, holds it, sleeps on
+  // the condition variable, or has just given the mutex back. Read only by
+  // this thread's own fork, which may come from a signal handler.
+  static thread_local bool amongSleepers;
+  struct AmongSleepers {
+    AmongSleepers() {
+      amongSleepers = true;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+    ~AmongSleepers() {
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      amongSleepers = false;
+    }
+  };
+
+  bool tryTake() {
+    int free = FREE;
+    return state.compare_exchange_strong(free, TAKEN, std::memory_order_acquire);
+  }
+  void take() {
+    if (tryTake()) return;
+    const AmongSleepers among;
+    Sleepers& sleepers = sleepersOf();
+    std::unique_lock<std::mutex> guard(sleepers.mutex);
+    // Marked as awaited, so that whoever holds it wakes a sleeper as it
+    // leaves; the mark stays when this thread takes it, so that it wakes the
+    // next one in turn.
+    while (state.exchange(AWAITED, std::memory_order_acquire) != FREE) sleepers.given.wait(guard);
+  }
+  void giveBack() {
+    if (state.exchange(FREE, std::memory_order_release) != AWAITED) return;
+    const AmongSleepers among;
+    Sleepers& sleepers = sleepersOf();
+    std::lock_guard<std::mutex> guard(sleepers.mutex);
+    sleepers.given.notify_one();
+  }
+
   std::atomic<int> state{FREE};
 };
+
+thread_local bool Log4cLock::amongSleepers = false;
 
 // log4c 1.2.4 is not made for two threads at once: its appenders open their
 // files on the first line, its layouts and its rolling files share state,

@@ -20,19 +20,19 @@ namespace zq::app::jni {
 
 namespace {
 // Made on first use and never destroyed; a forked child finds it free.
-std::mutex& checkerMutex() {
-  static std::mutex& mutex = utils::guardedAcrossFork(utils::ForkRank::JNI_CHARACTER_CHECKER, *new std::mutex);
+utils::RankedMutex& checkerMutex() {
+  static utils::RankedMutex& mutex = *new utils::RankedMutex(utils::ForkRank::JNI_CHARACTER_CHECKER);
   return mutex;
 }
 }  // namespace
 
 void setCharacterChecker(CharacterChecker checker) {
-  const std::lock_guard<std::mutex> lock(checkerMutex());
+  const std::lock_guard<utils::RankedMutex> lock(checkerMutex());
   isCharacterAllowedChecker = checker;
 }
 
 CharacterChecker characterChecker() {
-  const std::lock_guard<std::mutex> lock(checkerMutex());
+  const std::lock_guard<utils::RankedMutex> lock(checkerMutex());
   return isCharacterAllowedChecker;
 }
 

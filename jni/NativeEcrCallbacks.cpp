@@ -55,9 +55,8 @@ std::atomic<const CallbackRegistration*> currentRegistration{nullptr};
 std::atomic<int> bridgesRunning{0};
 // Serialises registrations, and guards the replaced records. Made on first
 // use and never destroyed; a forked child finds it free.
-std::mutex& registrationMutex() {
-  static std::mutex& mutex =
-      utils::guardedAcrossFork(utils::ForkRank::JNI_CALLBACK_REGISTRATION, *new std::mutex);
+utils::RankedMutex& registrationMutex() {
+  static utils::RankedMutex& mutex = *new utils::RankedMutex(utils::ForkRank::JNI_CALLBACK_REGISTRATION);
   return mutex;
 }
 // Records replaced while some bridge was running. Never destroyed: a bridge
@@ -388,7 +387,7 @@ void publish(JNIEnv* env, const CallbackRegistration* registration) {
 jint registerCallbackObject(JNIEnv* env, jobject self) {
   JavaVM* vm = nullptr;
   if (env->GetJavaVM(&vm) != JNI_OK) return -1;
-  const std::lock_guard<std::mutex> lock(registrationMutex());
+  const std::lock_guard<utils::RankedMutex> lock(registrationMutex());
   // A process has one virtual machine: written by the first registration,
   // only read afterwards, also by bridges running on other threads.
   if (javaVm != vm) javaVm = vm;

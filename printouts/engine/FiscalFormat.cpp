@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ForkGuard.h"
-
 namespace zq::app::printouts {
 
 namespace {
@@ -92,8 +90,6 @@ FiscalFormat& FiscalFormat::getInstance() {
 }
 
 FiscalFormat::FiscalFormat() {
-  // One table a process: a forked child finds its lock free.
-  utils::guardedAcrossFork(utils::ForkRank::FISCAL_LINE_TABLE, lock_);
   for (const DefaultLine& d : kDefaultLines) formatLines[d.id] = d.line;
 }
 
@@ -107,7 +103,7 @@ pr_FiscalFormatId FiscalFormat::dccVariant(pr_FiscalFormatId id) {
 }
 
 pr_FiscalFormatLine FiscalFormat::getLine(pr_FiscalFormatId id) const {
-  const std::lock_guard<std::mutex> hold(lock_);
+  const std::lock_guard<utils::RankedMutex> hold(lock_);
   // One step only: a DCC variant is never remapped again.
   const pr_FiscalFormatId key = dcc ? dccVariant(id) : id;
   // A missing id reads as {0, 0} without being added: a read must not change
@@ -125,12 +121,12 @@ uint32_t FiscalFormat::getLineWidth() const {
 }
 
 void FiscalFormat::set(pr_FiscalFormatId id, const pr_FiscalFormatLine& line) {
-  const std::lock_guard<std::mutex> hold(lock_);
+  const std::lock_guard<utils::RankedMutex> hold(lock_);
   formatLines[id] = line;
 }
 
 void FiscalFormat::setDcc(bool on) {
-  const std::lock_guard<std::mutex> hold(lock_);
+  const std::lock_guard<utils::RankedMutex> hold(lock_);
   dcc = on;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/ForkGuard.h"
 #include "zumbra_printout_types.h"
 
 namespace zq::app::printouts {
@@ -46,7 +47,8 @@ class FiscalFormat {
   // and a read copies its entry whole, as it was before or after a change.
   // The switch is set only by the fiscal receipt that holds the printout
   // claim, one printout at a time.
-  mutable std::mutex lock_;
+  // One table a process: a forked child finds its lock free.
+  mutable utils::RankedMutex lock_{utils::ForkRank::FISCAL_LINE_TABLE};
   std::map<pr_FiscalFormatId, pr_FiscalFormatLine> formatLines;
   bool dcc = false;
 };

@@ -36,7 +36,7 @@ class LineAdderInterface {
       add(*own);
       return;
     }
-    const std::unique_lock<std::mutex> binding = PrintoutCtx_s::holdLineAdderBinding();
+    const std::unique_lock<zq::app::utils::RankedMutex> binding = PrintoutCtx_s::holdLineAdderBinding();
     if (ctx != nullptr) add(*ctx);
   }
 

@@ -1,7 +1,5 @@
 #include "printouts/engine/PrintDictionary.h"
 
-#include "core/ForkGuard.h"
-
 namespace zq::app::printouts {
 
 namespace {
@@ -229,8 +227,6 @@ PrintDictionary& PrintDictionary::getInstance() {
 std::string PrintDictionary::phrase(pr_Dictionary id) { return getInstance()[id]; }
 
 PrintDictionary::PrintDictionary() {
-  // One dictionary a process: a forked child finds its lock free.
-  utils::guardedAcrossFork(utils::ForkRank::PHRASE_DICTIONARY, lock_);
   for (const DefaultPhrase& p : kDefaultPhrases) phrases[p.id] = p.text;
 }
 
@@ -244,7 +240,7 @@ pr_Dictionary PrintDictionary::dccVariant(pr_Dictionary id) {
 }
 
 std::string PrintDictionary::get(pr_Dictionary id) const {
-  const std::lock_guard<std::mutex> hold(lock_);
+  const std::lock_guard<utils::RankedMutex> hold(lock_);
   // One step only: an English id is never remapped again.
   const pr_Dictionary key = dcc ? dccVariant(id) : id;
   // A missing id reads as empty without being added: a read must not change
@@ -257,12 +253,12 @@ void PrintDictionary::set(pr_Dictionary id, const std::string& text) {
   // The copy is made before the lock, so that a read waits for no allocation
   // it does not need.
   std::string copy = text;
-  const std::lock_guard<std::mutex> hold(lock_);
+  const std::lock_guard<utils::RankedMutex> hold(lock_);
   phrases[id].swap(copy);
 }
 
 void PrintDictionary::setDcc(bool on) {
-  const std::lock_guard<std::mutex> hold(lock_);
+  const std::lock_guard<utils::RankedMutex> hold(lock_);
   dcc = on;
 }
 

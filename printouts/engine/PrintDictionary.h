@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/ForkGuard.h"
 #include "zumbra_printout_types.h"
 
 namespace zq::app::printouts {
@@ -43,7 +44,8 @@ class PrintDictionary {
   // copies its phrase whole, as it was before or after a change. The switch
   // is set only by the printout that holds the printout claim, one at a
   // time, and is that printout's own while it runs.
-  mutable std::mutex lock_;
+  // One dictionary a process: a forked child finds its lock free.
+  mutable utils::RankedMutex lock_{utils::ForkRank::PHRASE_DICTIONARY};
   std::map<pr_Dictionary, std::string> phrases;
   bool dcc = false;
 };

@@ -1,6 +1,5 @@
 #include "printouts/engine/PrintoutCtx.h"
 
-#include "core/ForkGuard.h"
 #include "core/zumbra_log.h"
 #include "printouts/engine/LineAdder.h"
 
@@ -11,9 +10,9 @@ namespace {
 // Guards the process-wide binding of the line adders (holdLineAdderBinding).
 // Made on first use and left alive at exit, as every process-wide object of
 // the library is; a forked child finds it free.
-std::mutex& lineAdderBindingLock() {
-  static std::mutex& lock =
-      zq::app::utils::guardedAcrossFork(zq::app::utils::ForkRank::LINE_ADDER_BINDING, *new std::mutex());
+zq::app::utils::RankedMutex& lineAdderBindingLock() {
+  static zq::app::utils::RankedMutex& lock =
+      *new zq::app::utils::RankedMutex(zq::app::utils::ForkRank::LINE_ADDER_BINDING);
   return lock;
 }
 
@@ -31,7 +30,7 @@ PrintoutCtx_s::PrintoutCtx_s() { bindLineAdders(this); }
 
 PrintoutCtx_s::~PrintoutCtx_s() {
   // Only adders still pointing here: another context may hold them by now.
-  const std::unique_lock<std::mutex> binding = holdLineAdderBinding();
+  const std::unique_lock<zq::app::utils::RankedMutex> binding = holdLineAdderBinding();
   for (pr::LineAdderInterface* adder : pr::allLineAdders()) {
     if (adder->getCtx() == this) adder->setCtx(nullptr);
   }
@@ -40,12 +39,12 @@ PrintoutCtx_s::~PrintoutCtx_s() {
 void PrintoutCtx_s::add(const pr_Line& line) { lines.push_back(line); }
 
 void PrintoutCtx_s::bindLineAdders(PrintoutCtx_s* ctx) {
-  const std::unique_lock<std::mutex> binding = holdLineAdderBinding();
+  const std::unique_lock<zq::app::utils::RankedMutex> binding = holdLineAdderBinding();
   for (pr::LineAdderInterface* adder : pr::allLineAdders()) adder->setCtx(ctx);
 }
 
-std::unique_lock<std::mutex> PrintoutCtx_s::holdLineAdderBinding() {
-  return std::unique_lock<std::mutex>(lineAdderBindingLock());
+std::unique_lock<zq::app::utils::RankedMutex> PrintoutCtx_s::holdLineAdderBinding() {
+  return std::unique_lock<zq::app::utils::RankedMutex>(lineAdderBindingLock());
 }
 
 PrintoutCtx_s* PrintoutCtx_s::printoutOfThisThread() { return printoutHere; }

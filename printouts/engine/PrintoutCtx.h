@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ForkGuard.h"
 #include "printouts/engine/RawLineTexts.h"
 #include "zumbra_printout_types.h"
 
@@ -55,7 +56,7 @@ struct PrintoutCtx_s {
   // context change it, possibly on several threads at once, and a line
   // added outside a printout reads it, and adds to the context it names,
   // under the lock, so that the context cannot be destroyed meanwhile.
-  static std::unique_lock<std::mutex> holdLineAdderBinding();
+  static std::unique_lock<zq::app::utils::RankedMutex> holdLineAdderBinding();
   // The context of the printout this thread builds, or null outside one.
   static PrintoutCtx_s* printoutOfThisThread();
 

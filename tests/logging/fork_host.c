@@ -29,6 +29,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "host_children.h"
 #include "host_lines.h"
 #include "zumbra_callbacks.h"
 #include "zumbra_ecr.h"
@@ -78,13 +79,6 @@ static void onBusLine(const char* line) {
   if (ownLines) append(ownLines, line);
 }
 static void ignoreLine(const char* line) { (void)line; }
-
-static void sleepMicroseconds(long microseconds) {
-  struct timespec step;
-  step.tv_sec = 0;
-  step.tv_nsec = microseconds * 1000;
-  nanosleep(&step, NULL);
-}
 
 static void* work(void* argument) {
   Worker* worker = argument;
@@ -168,43 +162,6 @@ static int fewestLogged(void) {
   return fewest;
 }
 
-static double now(void) {
-  struct timespec time;
-  clock_gettime(CLOCK_MONOTONIC, &time);
-  return (double)time.tv_sec + (double)time.tv_nsec / 1e9;
-}
-
-/* Waits for every child until the time limit; one still running then is
- * killed and counted as hung. Marks those that exited 0. */
-static void waitForChildren(const pid_t* children, int count, int* passed) {
-  int ended[FORKS] = {0};
-  int left = count;
-  int hung = 0;
-  int i;
-  const double deadline = now() + CHILD_SECONDS;
-  while (left > 0 && now() < deadline) {
-    for (i = 0; i < count; ++i) {
-      int status = 0;
-      if (ended[i] || waitpid(children[i], &status, WNOHANG) != children[i]) continue;
-      ended[i] = 1;
-      --left;
-      passed[i] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      if (!passed[i]) fail("a child failed: child", i);
-    }
-    if (left > 0) sleepMicroseconds(10000);
-  }
-  for (i = 0; i < count; ++i) {
-    if (ended[i]) continue;
-    ++hung;
-    kill(children[i], SIGKILL);
-    waitpid(children[i], NULL, 0);
-  }
-  if (hung) {
-    printf("%d of %d children hung\n", hung, count);
-    atomic_fetch_add(&failures, 1);
-  }
-}
-
 /* The parent's lines, then those of each child that passed: the lines of
  * one that failed are not known. */
 static int writeExpected(const char* expected, int children, const int* passed) {
@@ -272,7 +229,7 @@ int main(int argc, char** argv) {
   }
   atomic_store(&stop, 1);
   for (i = 0; i < THREADS; ++i) pthread_join(workers[i].thread, NULL);
-  waitForChildren(children, forked, passed);
+  if (waitForChildren(children, forked, passed, CHILD_SECONDS) != 0) atomic_fetch_add(&failures, 1);
   if (writeExpected(argv[2], forked, passed) != 0) {
     printf("cannot write %s\n", argv[2]);
     return 1;

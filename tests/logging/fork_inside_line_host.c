@@ -1,0 +1,394 @@
+/* A C host that forks from inside the library's own lines, with the log4crc
+ * of its caller (the sample's rolling files in ./logs):
+ *
+ *   fork_inside_line_host appender <expected>
+ *     an appender type of the host's own, put on the business file category
+ *     around its rolling file, forks on each of 20 marked lines that the main
+ *     thread logs, under the library's log4c lock;
+ *   fork_inside_line_host layout <expected>
+ *     the same from a layout type of the host's own, put on that rolling file
+ *     in place of its "dated" layout, which it calls to format the line;
+ *   fork_inside_line_host signal <expected>
+ *     a signal handler forks, 200 times, on a thread that logs without pause.
+ *
+ * Meanwhile two more threads log on every family, one of them making and
+ * freeing printout contexts and setting a phrase and a fiscal line between
+ * its lines, so that the library's earlier locks are taken and given back
+ * all the time. Every fork must return: a parent that makes no progress for
+ * a minute is reported and ends. Half of the appender's and the layout's
+ * children exec /bin/true from where they were forked, as a compressor of
+ * old log files would be started; the other half end the line they were
+ * forked in, log, make and free a terminal context, and exit. Every child of
+ * the signal handler execs /bin/true. Each child must exit 0, and every
+ * thread of the parent logs on after the forks.
+ *
+ * Every business line that reaches the host's log callback, in the parent
+ * and in each child that ended its line, is written to <expected> once all
+ * are done, for check_log_file: a forked line reaches the file and the
+ * callback in each process that ends it. Exits 0 when every check passed. */
+#define _POSIX_C_SOURCE 200809L
+
+#include <errno.h>
+#include <log4c.h>
+#include <log4c/layout_type_dated.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdatomic.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "host_children.h"
+#include "host_lines.h"
+#include "zumbra_callbacks.h"
+#include "zumbra_ecr.h"
+#include "zumbra_log.h"
+#include "zumbra_printout.h"
+
+#define MARK "fork here"
+#define LINE_FORKS 20
+#define SIGNAL_FORKS 200
+/* Lines the signalled thread logs between two signals, at the least. */
+#define LINES_A_SIGNAL 3
+/* Far more than any step needs, also under the sanitizers on a loaded
+ * machine: a parent or a child that takes longer hangs. */
+#define SECONDS 60
+
+/* The threads that log beside the forking one; the last one also uses the
+ * printouts' process-wide settings. */
+#define OTHERS 2
+#define PRINTOUT_THREAD 1
+#define SIGNALLED OTHERS
+
+static atomic_int failures = 0;
+
+static void fail(const char* what, int who) {
+  printf("%s %d\n", what, who);
+  fflush(stdout);
+  atomic_fetch_add(&failures, 1);
+}
+
+static int writeLines(FILE* out, const char* text, size_t length) {
+  return length && fwrite(text, 1, length, out) != length;
+}
+
+/* Each thread's own lines: no lock that a fork could catch held. */
+static _Thread_local Lines* ownLines = NULL;
+
+static void onBusLine(const char* line) {
+  if (ownLines) append(ownLines, line);
+}
+static void ignoreLine(const char* line) { (void)line; }
+
+typedef struct Worker {
+  int index;
+  pthread_t thread;
+  Lines received;
+  atomic_int logged;
+} Worker;
+
+/* The two others, and in signal mode the signalled thread after them. */
+static Worker workers[OTHERS + 1];
+static atomic_int stop = 0;
+static Lines mainLines;
+
+/* The parent's progress, for the watchdog: forks that returned. */
+static atomic_int forksReturned = 0;
+static atomic_int forksWanted = 0;
+
+static void* watch(void* argument) {
+  int seen = -1;
+  double since = now();
+  (void)argument;
+  while (!atomic_load(&stop)) {
+    const int returned = atomic_load(&forksReturned);
+    if (returned != seen) {
+      seen = returned;
+      since = now();
+    } else if (now() - since > SECONDS) {
+      /* No stdio: a fork that hangs may hold its locks, and malloc's. */
+      char text[128];
+      const int length = snprintf(text, sizeof text, "the parent hangs: fork %d of %d has not returned in %d s\n",
+                                  returned + 1, atomic_load(&forksWanted), SECONDS);
+      if (write(STDOUT_FILENO, text, (size_t)length) < 0) _exit(2);
+      _exit(1);
+    }
+    sleepMicroseconds(10000);
+  }
+  return NULL;
+}
+
+static void* logOn(void* argument) {
+  Worker* worker = argument;
+  const unsigned char frame[] = {0x02, '2', '0', 0x1C, '1', 0x1C, 'x', 'y', 'z', 0x03, 0x41};
+  int i;
+  ownLines = &worker->received;
+  for (i = 0; !atomic_load(&stop); ++i) {
+    logBusInfo("thread %d line %d", worker->index, i);
+    logDevInfo("thread %d line %d", worker->index, i);
+    logCommInfo("thread %d line %d", worker->index, i);
+    if (i % 32 == worker->index) logCommTraceHex(frame, sizeof frame);
+    if (worker->index == PRINTOUT_THREAD) {
+      PrintoutCtx_s* printout = NULL;
+      pr_FiscalFormatLine fiscal = {1, 15};
+      if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK) fail("pr_initPrintoutCtx failed on thread", worker->index);
+      pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
+      pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
+      pr_cleanPrintoutCtx(&printout);
+    }
+    atomic_store(&worker->logged, i + 1);
+    /* The others take their time, so that no file fills up and rolls; the
+     * signalled thread logs without pause, so that its signals find it
+     * inside its lines. */
+    if (worker->index != SIGNALLED) sleepMicroseconds(200);
+  }
+  logBusInfo("thread %d: its last line, after the forks", worker->index);
+  return NULL;
+}
+
+/* ---- Forks from inside a line: the host's appender or layout. ---------- */
+
+static pid_t lineChildren[LINE_FORKS];
+static int lineForks = 0;
+/* In a child that ends its line: which one, and where its lines begin. */
+static int inChild = 0;
+static int childIndex = -1;
+static size_t childLinesFrom = 0;
+
+static char* const trueArguments[] = {"true", NULL};
+
+/* Runs on the main thread, inside its marked line, under the library's
+ * log4c lock. */
+static void forkFromTheLine(void) {
+  const int n = lineForks++;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (n % 2 == 0) {
+      execv("/bin/true", trueArguments);
+      _exit(127);
+    }
+    /* The callback gets the marked line once the line has ended. */
+    inChild = 1;
+    childIndex = n;
+    childLinesFrom = mainLines.length;
+    return;
+  }
+  if (child < 0) fail("cannot fork", n);
+  lineChildren[n] = child;
+  atomic_fetch_add(&forksReturned, 1);
+}
+
+/* The business file's rolling appender, which the host's appender wraps. */
+static log4c_appender_t* businessFile = NULL;
+
+static int forkingAppend(log4c_appender_t* appender, const log4c_logging_event_t* event) {
+  (void)appender;
+  if (strstr(event->evt_msg, MARK)) forkFromTheLine();
+  return log4c_appender_append(businessFile, (log4c_logging_event_t*)event);
+}
+static int openNothing(log4c_appender_t* appender) {
+  (void)appender;
+  return 0;
+}
+static const log4c_appender_type_t forkingAppenderType = {"hostForkingAppender", openNothing, forkingAppend, NULL};
+
+static const char* forkingFormat(const log4c_layout_t* layout, const log4c_logging_event_t* event) {
+  if (strstr(event->evt_msg, MARK)) forkFromTheLine();
+  return log4c_layout_type_dated.format(layout, event);
+}
+static const log4c_layout_type_t forkingLayoutType = {"hostForkingLayout", forkingFormat};
+
+/* The host's own log4c code on the library's business file category, put
+ * there through the log4c API once the library has started log4c. */
+static void putForkingCode(int layout) {
+  log4c_category_t* category = log4c_category_get("businessFile");
+  businessFile = (log4c_appender_t*)log4c_category_get_appender(category);
+  if (!businessFile) {
+    fail("the log4crc gives businessFile no appender:", 0);
+    return;
+  }
+  if (layout) {
+    log4c_layout_t* forking = log4c_layout_get("hostForkingLayout");
+    log4c_layout_type_set(&forkingLayoutType);
+    log4c_layout_set_type(forking, &forkingLayoutType);
+    log4c_appender_set_layout(businessFile, forking);
+  } else {
+    log4c_appender_t* forking = log4c_appender_get("hostForkingAppender");
+    log4c_appender_type_set(&forkingAppenderType);
+    log4c_appender_set_type(forking, &forkingAppenderType);
+    log4c_appender_set_layout(forking, log4c_appender_get_layout(businessFile));
+    log4c_category_set_appender(category, forking);
+  }
+}
+
+/* A child that ended the line it was forked in: its callback got that line,
+ * it logs, and it makes and frees a terminal context. It leaves by _exit:
+ * the rest of the process's exit is the parent's. */
+static void runChild(const char* expected) {
+  EcrCtx_s* ctx = NULL;
+  char path[512];
+  char line[64];
+  const char* lines;
+  FILE* out;
+  atomic_store(&failures, 0);
+  logBusInfo("child %d: its line ended", childIndex);
+  lines = mainLines.text + childLinesFrom;
+  snprintf(line, sizeof line, "- marked line %d: " MARK "\n", childIndex);
+  if (!strstr(lines, line)) fail("its callback missed the line it was forked in: child", childIndex);
+  snprintf(line, sizeof line, "- child %d: its line ended\n", childIndex);
+  if (!strstr(lines, line)) fail("its callback missed its own line: child", childIndex);
+  if (ecr_initialize(&ctx) != ECR_OK || !ctx) fail("ecr_initialize failed in child", childIndex);
+  ecr_cleanup(&ctx);
+  snprintf(path, sizeof path, "%s.child%d", expected, childIndex);
+  out = fopen(path, "wb");
+  if (!out || writeLines(out, lines, mainLines.length - childLinesFrom) != 0 || fclose(out) != 0)
+    fail("cannot write its lines: child", childIndex);
+  fflush(stdout);
+  _exit(atomic_load(&failures) == 0 ? 0 : 1);
+}
+
+static void forkInsideLines(const char* expected) {
+  int i;
+  atomic_store(&forksWanted, LINE_FORKS);
+  for (i = 0; i < LINE_FORKS; ++i) {
+    /* Spread over the other threads' lines. */
+    sleepMicroseconds(2000);
+    logBusInfo("marked line %d: " MARK, i);
+    if (inChild) runChild(expected);
+  }
+}
+
+/* ---- Forks from a signal handler. -------------------------------------- */
+
+static pid_t signalChildren[SIGNAL_FORKS];
+
+static void forkInHandler(int signal) {
+  const int saved = errno;
+  const int n = atomic_load(&forksReturned);
+  const pid_t child = fork();
+  (void)signal;
+  if (child == 0) {
+    execv("/bin/true", trueArguments);
+    _exit(127);
+  }
+  if (n < SIGNAL_FORKS) signalChildren[n] = child;
+  atomic_store(&forksReturned, n + 1);
+  errno = saved;
+}
+
+static void forkFromSignals(void) {
+  struct sigaction action;
+  Worker* signalled = &workers[SIGNALLED];
+  int i;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = forkInHandler;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGUSR1, &action, NULL) != 0) {
+    fail("cannot set the signal handler", 0);
+    return;
+  }
+  signalled->index = SIGNALLED;
+  /* Its callback's lines never grow their buffer: a signal that catches the
+   * thread inside malloc's own lock would hang the fork in the C library. */
+  signalled->received.size = (size_t)1 << 22;
+  signalled->received.text = malloc(signalled->received.size);
+  if (!signalled->received.text) abort();
+  if (pthread_create(&signalled->thread, NULL, logOn, signalled) != 0) {
+    fail("cannot start the signalled thread", 0);
+    return;
+  }
+  atomic_store(&forksWanted, SIGNAL_FORKS);
+  for (i = 0; i < SIGNAL_FORKS; ++i) {
+    const int from = atomic_load(&signalled->logged);
+    while (atomic_load(&signalled->logged) < from + LINES_A_SIGNAL) sleepMicroseconds(100);
+    pthread_kill(signalled->thread, SIGUSR1);
+    /* One signal at a time: a second one pending with the first is lost. */
+    while (atomic_load(&forksReturned) <= i) sleepMicroseconds(100);
+  }
+}
+
+/* ---- The parent's checks. ---------------------------------------------- */
+
+/* The parent's lines, then those of each child that ended its line and
+ * passed. */
+static int writeExpected(const char* expected, const int* passed) {
+  FILE* out = fopen(expected, "wb");
+  int failed = 0;
+  int i;
+  if (!out) return 1;
+  failed |= writeLines(out, mainLines.text, mainLines.length);
+  for (i = 0; i <= OTHERS; ++i) failed |= writeLines(out, workers[i].received.text, workers[i].received.length);
+  for (i = 1; i < lineForks; i += 2) {
+    char path[512];
+    char buffer[4096];
+    size_t got;
+    FILE* in;
+    if (!passed[i]) continue;
+    snprintf(path, sizeof path, "%s.child%d", expected, i);
+    in = fopen(path, "rb");
+    if (!in) {
+      failed = 1;
+      continue;
+    }
+    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) failed |= fwrite(buffer, 1, got, out) != got;
+    fclose(in);
+    remove(path);
+  }
+  return fclose(out) != 0 || failed;
+}
+
+int main(int argc, char** argv) {
+  int passed[SIGNAL_FORKS] = {0};
+  pthread_t watchdog;
+  const char* mode = argc == 3 ? argv[1] : "";
+  const int signals = strcmp(mode, "signal") == 0;
+  int forks;
+  int i;
+  if (!signals && strcmp(mode, "appender") != 0 && strcmp(mode, "layout") != 0) {
+    printf("usage: fork_inside_line_host appender|layout|signal <expected>\n");
+    return 2;
+  }
+  ownLines = &mainLines;
+  cb_setHandleBusLog(onBusLine);
+  cb_setHandleDevLog(ignoreLine);
+  cb_setHandleCommLog(ignoreLine);
+  /* The first calls of each kind come before the threads and the forks, as
+   * the README asks: the loggers start and open each family's file. */
+  ecr_getVersion();
+  if (!signals) putForkingCode(strcmp(mode, "layout") == 0);
+  for (i = 0; i < OTHERS; ++i) {
+    workers[i].index = i;
+    if (pthread_create(&workers[i].thread, NULL, logOn, &workers[i]) != 0) {
+      printf("cannot start thread %d\n", i);
+      return 1;
+    }
+  }
+  pthread_create(&watchdog, NULL, watch, NULL);
+
+  if (signals)
+    forkFromSignals();
+  else
+    forkInsideLines(argv[2]);
+
+  /* Every thread logs on after the forks. */
+  for (i = 0; i <= OTHERS; ++i) {
+    const int from = atomic_load(&workers[i].logged);
+    while (i < OTHERS + signals && atomic_load(&workers[i].logged) < from + 10) sleepMicroseconds(100);
+  }
+  logBusInfo("main: after the forks");
+  atomic_store(&stop, 1);
+  for (i = 0; i < OTHERS + signals; ++i) pthread_join(workers[i].thread, NULL);
+  pthread_join(watchdog, NULL);
+
+  forks = signals ? atomic_load(&forksReturned) : lineForks;
+  if (waitForChildren(signals ? signalChildren : lineChildren, forks, passed, SECONDS) != 0)
+    atomic_fetch_add(&failures, 1);
+  if (writeExpected(argv[2], passed) != 0) {
+    printf("cannot write %s\n", argv[2]);
+    return 1;
+  }
+  printf("%s: %d forks returned, %d failed checks\n", mode, forks, atomic_load(&failures));
+  return atomic_load(&failures) == 0 ? 0 : 1;
+}

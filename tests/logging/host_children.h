@@ -1,0 +1,60 @@
+/* Children of the forking hosts: waited for with a time limit, so that one
+ * that hangs is counted and killed rather than holding the test up. */
+#ifndef ZQ_TESTS_LOGGING_HOST_CHILDREN_H
+#define ZQ_TESTS_LOGGING_HOST_CHILDREN_H
+
+#include <signal.h>
+#include <stdio.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <time.h>
+
+static void sleepMicroseconds(long microseconds) {
+  struct timespec step;
+  step.tv_sec = microseconds / 1000000;
+  step.tv_nsec = (microseconds % 1000000) * 1000;
+  nanosleep(&step, NULL);
+}
+
+static double now(void) {
+  struct timespec time;
+  clock_gettime(CLOCK_MONOTONIC, &time);
+  return (double)time.tv_sec + (double)time.tv_nsec / 1e9;
+}
+
+/* Waits for the children until `seconds` have passed; one still running then
+ * is killed and counted as hung. Sets passed[i] for each child that exited 0,
+ * prints one line for each that did not, and answers how many did not. */
+static int waitForChildren(const pid_t* children, int count, int* passed, double seconds) {
+  int left = count;
+  int failed = 0;
+  int hung = 0;
+  int i;
+  const double deadline = now() + seconds;
+  for (i = 0; i < count; ++i) passed[i] = -1;
+  while (left > 0 && now() < deadline) {
+    for (i = 0; i < count; ++i) {
+      int status = 0;
+      if (passed[i] != -1 || waitpid(children[i], &status, WNOHANG) != children[i]) continue;
+      --left;
+      passed[i] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (!passed[i]) {
+        printf("a child failed: child %d, status 0x%x\n", i, (unsigned)status);
+        ++failed;
+      }
+    }
+    if (left > 0) sleepMicroseconds(10000);
+  }
+  for (i = 0; i < count; ++i) {
+    if (passed[i] != -1) continue;
+    passed[i] = 0;
+    ++hung;
+    kill(children[i], SIGKILL);
+    waitpid(children[i], NULL, 0);
+  }
+  if (hung) printf("%d of %d children hung\n", hung, count);
+  fflush(stdout);
+  return failed + hung;
+}
+
+#endif
