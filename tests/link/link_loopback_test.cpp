@@ -167,6 +167,8 @@ TEST(LinkOverLoopback, APlainSendIntoAHungUpConnectionReconnectsAndSendsAgain) {
   EXPECT_TRUE(log.contains("Reconnected, sending again"));
   EXPECT_TRUE(peer.waitForConnections(2, 10000));
   EXPECT_TRUE(peer.waitForReceived(2 * LoopbackPeer::frame(kRequest).size(), 10000));
+  // The peer counts the bytes before it cuts them into a request.
+  ASSERT_TRUE(peer.settle(10000));
   EXPECT_EQ(peer.requests().size(), 2u);
 }
 

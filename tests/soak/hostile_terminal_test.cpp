@@ -32,6 +32,9 @@ constexpr uint32_t kTimeoutMs = 200;
 // that each fault goes on for.
 constexpr std::chrono::milliseconds kBound(3 * kTimeoutMs + 1500);
 constexpr size_t kEndDataStep = 8;  // of purchaseScript()
+// For scripts whose every step answers at once: the time-out only bounds a
+// terminal that a loaded machine holds up, so it is far above any such delay.
+constexpr uint32_t kAnsweringTimeoutMs = 5000;
 
 void ignorePause(unsigned) {}
 bool yes(const char*) { return true; }
@@ -202,7 +205,7 @@ TEST(HangingUpTerminal, ServesTenPurchasesInARow) {
   ecr_setProtocol(ctx, 0);
   {
     TerminalSimulator terminal;
-    ASSERT_EQ(ecr_setTcpIpLink(ctx, "127.0.0.1", terminal.port(), kTimeoutMs), ECR_OK);
+    ASSERT_EQ(ecr_setTcpIpLink(ctx, "127.0.0.1", terminal.port(), kAnsweringTimeoutMs), ECR_OK);
     for (int sale = 0; sale < 10; ++sale) {
       SCOPED_TRACE("sale " + std::to_string(sale));
       ASSERT_EQ(ecr_setCashRegisterId(ctx, "1", 1), ECR_OK);
@@ -212,7 +215,7 @@ TEST(HangingUpTerminal, ServesTenPurchasesInARow) {
       script.back().dropAfter = true;
       for (const PeerStep& step : script) terminal.addStep(step);
       EXPECT_EQ(ecr_startTransaction(ctx), ECR_OK);
-      ASSERT_TRUE(terminal.waitForClosed(sale + 1, 1000));
+      ASSERT_TRUE(terminal.waitForClosed(sale + 1, kAnsweringTimeoutMs));
     }
     EXPECT_TRUE(terminal.mismatches().empty()) << ::testing::PrintToString(terminal.mismatches());
     EXPECT_EQ(terminal.connectionCount(), 10);

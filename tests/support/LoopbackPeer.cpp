@@ -376,11 +376,13 @@ void LoopbackPeer::cutFrames(bool hungUpFirst) {
     if (!hungUpFirst) request.arrived = lastArrival_;
     request.earliest = lastAnswer_;
     if (hungUpFirst) request.hungUp = request.read;
+    bool ends = false;
     if (step) {
       const Performed performed = perform(*step);
       // A silent step has no answer for the library to have left before.
       if (!performed.connected && !step->silent && !request.hungUp) request.hungUp = performed.at;
       if (performed.answered && !request.hungUp) request.answered = lastAnswer_ = performed.at;
+      ends = performed.ends;
     }
     record(std::move(request));
     if (step) {
@@ -389,6 +391,9 @@ void LoopbackPeer::cutFrames(bool hungUpFirst) {
         ++stepsDone_;
         changed_.notify_all();
       }
+      // Closed only now that the step is recorded and counted: a test that
+      // waited for the close of a terminal that hangs up finds the step done.
+      if (ends && clientFd_ >= 0) closeClient();
       stall(step->stallAfterMs);
     }
     if (clientFd_ < 0) return;
@@ -424,8 +429,7 @@ LoopbackPeer::Performed LoopbackPeer::perform(const PeerStep& step) {
   const bool hangUp = connected && step.dropAfter;
   if (hangUp) ::shutdown(clientFd_, SHUT_WR);
   const double at = realTimeNow();
-  if ((!connected || hangUp) && clientFd_ >= 0) closeClient();
-  return Performed{connected, connected && !step.silent, at};
+  return Performed{connected, connected && !step.silent, !connected || hangUp, at};
 }
 
 void LoopbackPeer::holdBack() {

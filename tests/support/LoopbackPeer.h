@@ -21,6 +21,14 @@
 //
 // Everything the peer records can be read from the test's thread while the
 // peer runs; the wait functions block until a condition holds or a time-out.
+// The library can act on an answer, and on a hang-up that goes out with it,
+// before the peer has recorded the request and counted the step: a test
+// waits for the steps (waitForSteps) rather than read them once the
+// library's call has returned. The peer's own close of a connection is
+// counted only after the step that ended it, so once waitForClosed holds,
+// the steps of the closed connections are counted too. Bytes are counted
+// as received (waitForReceived) before the peer cuts them into requests:
+// settle() after it waits for the requests.
 // A step stops sending as soon as the library has closed its connection
 // (as a real line would), so a flood or a drip never outlasts the library's
 // patience by more than a moment.
@@ -161,10 +169,12 @@ class LoopbackPeer {
   void closeClient();
   void cutFrames(bool hungUpFirst);
   // How a step went: whether the library was still there at its end, whether
-  // it answered, and when it was done.
+  // it answered, whether the connection ends with it (the library left, or
+  // the step hangs up: its caller closes it), and when it was done.
   struct Performed {
     bool connected;
     bool answered;
+    bool ends;
     double at;
   };
   Performed perform(const PeerStep& step);

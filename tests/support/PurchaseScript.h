@@ -6,7 +6,9 @@
 //   TerminalSimulator terminal(zq::test::purchaseScript(sale));
 //   ... set kind purchase (0), amount BCD of sale.amount, cash register '1',
 //   ... run the start of the transaction ...
-//   EXPECT_EQ(terminal.stepsDone(), terminal.requests().size());
+//   EXPECT_TRUE(terminal.mismatches().empty());
+//   // the library may return before the terminal has counted its last step
+//   EXPECT_TRUE(terminal.waitForSteps(zq::test::purchaseScript(sale).size(), 2000));
 //
 // The script: status reads answered busy (8), processing (9), then idle;
 // the start request "21" of a purchase of `amount` (no title, no
