@@ -155,7 +155,9 @@ public final class EcrPurchase {
     }
 
     // What the terminal asks the host. The library's own log goes to its log
-    // files (log4crc), so the log callbacks print nothing.
+    // files (log4crc), so the log callbacks print nothing. It declares every
+    // cb_ method, the log ones too: register() looks them all up and throws
+    // NoSuchMethodError at the first one a class lacks.
     public static final class Host extends NativeEcrCallbacks {
         public void cb_DevLog(byte[] line) {}
         public void cb_CommLog(byte[] line) {}
@@ -295,7 +297,16 @@ public final class EcrPurchase {
             NativeEcrPaymentTerminal.cleanup();
             System.exit(1);
         }
-        if (new Host().register() != 0) System.out.println("register failed: some callbacks stay at their defaults");
+        // Host has every method, so register() throws nothing; it answers -1
+        // only when it could register nothing at all (no memory), and then
+        // changes nothing: with no earlier registration the library answers
+        // the terminal with its built-in defaults, and none of the questions
+        // is printed.
+        int registered = new Host().register();
+        if (registered != 0) {
+            System.out.println("register: " + registered
+                    + ": no callback registered; the library answers the terminal with its built-in defaults");
+        }
 
         // The request: which cash register asks, what it asks, for how much.
         // Set before every transaction: the terminal's replies replace the
