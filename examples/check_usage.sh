@@ -2,10 +2,12 @@
 # An example host refuses arguments the library would refuse: an address
 # that is not a dotted IPv4 address, a port that is not a number from 1 to
 # 65535, an amount that is not 1 to 12 digits, or more arguments than it
-# takes. It prints its usage line and ends with 2, before it connects to
-# anything. The longest amount is no usage error: it reaches the purchase,
-# which fails on a loopback port where nothing listens (exit 1). The usage
-# line names the command the user ran.
+# takes; and an amount of zero, which the library would take and send as a
+# purchase of nothing. It prints its usage line and ends with 2, before it
+# connects to anything. The longest amount, and the smallest one written
+# with leading zeros, are no usage error: they reach the purchase, which
+# fails on a loopback port where nothing listens (exit 1). The usage line
+# names the command the user ran.
 #   check_usage.sh <example host>
 set -euo pipefail
 example=$1
@@ -35,6 +37,9 @@ cases=(
   "127.0.0.1|5000|"
   "127.0.0.1|5000|12.50"
   "127.0.0.1|5000|1234567890123"
+  "127.0.0.1|5000|0"
+  "127.0.0.1|5000|000"
+  "127.0.0.1|5000|000000000000"
   "127.0.0.1|5000|1250|extra"
 )
 
@@ -54,14 +59,21 @@ for c in "${cases[@]}"; do
     failed=1
   fi
 done
-# Port 1 of the loopback: nothing listens there, so the purchase fails at once.
-rc=0
-"$example" 127.0.0.1 1 123456789012 >"$work/out" 2>"$work/err" </dev/null || rc=$?
-if [[ $rc != 1 ]] || grep -q '^usage: ' "$work/err" || ! grep -q '^purchase not done$' "$work/out"; then
-  echo "FAIL: an amount of 12 digits: exit $rc, expected 1 from a purchase that found no terminal"
-  sed 's/^/  out: /' "$work/out"
-  sed 's/^/  err: /' "$work/err"
-  failed=1
-fi
-((failed)) || echo "check_usage: ${#cases[@]} bad argument lists refused with the usage line, 12 digits taken"
+# Amounts the host takes. Port 1 of the loopback: nothing listens there, so
+# the purchase fails at once.
+taken=(
+  "123456789012"
+  "000000000001"
+)
+for amount in "${taken[@]}"; do
+  rc=0
+  "$example" 127.0.0.1 1 "$amount" >"$work/out" 2>"$work/err" </dev/null || rc=$?
+  if [[ $rc != 1 ]] || grep -q '^usage: ' "$work/err" || ! grep -q '^purchase not done$' "$work/out"; then
+    echo "FAIL: amount $amount: exit $rc, expected 1 from a purchase that found no terminal"
+    sed 's/^/  out: /' "$work/out"
+    sed 's/^/  err: /' "$work/err"
+    failed=1
+  fi
+done
+((failed)) || echo "check_usage: ${#cases[@]} bad argument lists refused with the usage line, ${#taken[@]} amounts taken"
 exit $failed

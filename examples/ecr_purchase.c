@@ -17,7 +17,7 @@
  * a setter refused its value (the program stops there); 2 with the usage
  * line when the address is not a dotted IPv4 address (the library takes no
  * host name and no IPv6), the port not a number from 1 to 65535 or the
- * amount not 1 to 12 digits. */
+ * amount not 1 to 12 digits, or all zeros. */
 #include <iconv.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -255,9 +255,11 @@ static bool isDottedIpv4(const char* text) {
   return *text == '\0';
 }
 
-/* An amount the library takes: 1 to 12 digits. */
+/* An amount to pay: 1 to 12 digits, as the library takes them, and not all
+ * zeros. The library's setter takes 0 as well, which would send the terminal
+ * a purchase of nothing: a typing mistake, never a sale. */
 static bool isAmount(const char* text) {
-  return isDigits(text) && strlen(text) <= AMOUNT_MAX_DIGITS;
+  return isDigits(text) && strlen(text) <= AMOUNT_MAX_DIGITS && strspn(text, "0") < strlen(text);
 }
 
 /* A port from 1 to 65535, written in digits alone; 0 for anything else. */
@@ -286,7 +288,8 @@ int main(int argc, char** argv) {
     fprintf(stderr,
             "usage: ecr_purchase [address [port [amount]]]\n"
             "  address a dotted IPv4 address such as 192.168.1.50 (no host name, no IPv6),\n"
-            "  port 1 to 65535, amount 1 to 12 digits (minor units of the terminal's currency)\n");
+            "  port 1 to 65535, amount 1 to 12 digits, not all zeros (minor units of the\n"
+            "  terminal's currency)\n");
     return 2;
   }
   printf("libzumbrajni %s\n", ecr_getVersion());

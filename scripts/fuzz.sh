@@ -7,12 +7,26 @@
 # in build/fuzz/findings/<target>/. The build also compiles every subsystem
 # of the library, with clang's checks against exit-time destructors and
 # load-time constructors (cmake/ZqSubsystem.cmake).
-#   scripts/fuzz.sh [seconds-per-target] [target...]
+#   scripts/fuzz.sh [seconds-per-target [target...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-30}
-shift || true
+usage() {
+  echo "usage: scripts/fuzz.sh [seconds-per-target [target...]]" >&2
+  echo "  seconds a whole number from 1 to 999999999 (default 30); targets among fuzz/fuzz_*.cpp" >&2
+  exit 2
+}
+
+seconds=30
+if (($#)); then seconds=$1; shift; fi
+# libFuzzer takes a -max_total_time of 0, a word, a negative number or one
+# past a C int's range (which wraps) as no limit: "abc", or a target name in
+# the place of the seconds, would fuzz for ever. Nine digits stay within the
+# int. Checked before the build, which takes minutes.
+[[ $seconds =~ ^[1-9][0-9]{0,8}$ ]] || usage
+for t in "$@"; do
+  [[ $t == fuzz_* && -f fuzz/$t.cpp ]] || usage
+done
 dir=${ZQ_FUZZ_BUILD_DIR:-build/fuzz}
 
 # -O1 as libFuzzer advises: the sanitizers stay exact, runs are several times faster.

@@ -25,7 +25,8 @@ import zumbra.terminal.NativeEcrPaymentTerminal;
 // when the purchase went through; 1 when it did not, or when a setter refused
 // its value (the program stops there); 2 with the usage line when the address
 // is not a dotted IPv4 address (the library takes no host name and no IPv6),
-// the port not a number from 1 to 65535 or the amount not 1 to 12 digits.
+// the port not a number from 1 to 65535 or the amount not 1 to 12 digits, or
+// all zeros.
 public final class EcrPurchase {
     // Time-out of every exchange with the terminal, in milliseconds: a
     // terminal that stays silent holds a command this long before it answers
@@ -154,7 +155,9 @@ public final class EcrPurchase {
     }
 
     // What the terminal asks the host. The library's own log goes to its log
-    // files (log4crc), so the log callbacks print nothing.
+    // files (log4crc), so the log callbacks print nothing. It declares every
+    // cb_ method, the log ones too: register() looks them all up and throws
+    // NoSuchMethodError at the first one a class lacks.
     public static final class Host extends NativeEcrCallbacks {
         public void cb_DevLog(byte[] line) {}
         public void cb_CommLog(byte[] line) {}
@@ -248,9 +251,11 @@ public final class EcrPurchase {
         return true;
     }
 
-    // An amount the library takes: 1 to 12 digits.
+    // An amount to pay: 1 to 12 digits, as the library takes them, and not all
+    // zeros. The library's setter takes 0 as well, which would send the
+    // terminal a purchase of nothing: a typing mistake, never a sale.
     private static boolean isAmount(String text) {
-        return isDigits(text) && text.length() <= AMOUNT_MAX_DIGITS;
+        return isDigits(text) && text.length() <= AMOUNT_MAX_DIGITS && !text.matches("0+");
     }
 
     // A port from 1 to 65535, written in digits alone; 0 for anything else.
@@ -274,7 +279,8 @@ public final class EcrPurchase {
         if (args.length > 3 || !isDottedIpv4(address) || port == 0 || !isAmount(amount)) {
             System.err.println("usage: " + COMMAND + " [address [port [amount]]]");
             System.err.println("  address a dotted IPv4 address such as 192.168.1.50 (no host name, no IPv6),");
-            System.err.println("  port 1 to 65535, amount 1 to 12 digits (minor units of the terminal's currency)");
+            System.err.println("  port 1 to 65535, amount 1 to 12 digits, not all zeros (minor units of the");
+            System.err.println("  terminal's currency)");
             System.exit(2);
         }
 
@@ -291,7 +297,16 @@ public final class EcrPurchase {
             NativeEcrPaymentTerminal.cleanup();
             System.exit(1);
         }
-        if (new Host().register() != 0) System.out.println("register failed: some callbacks stay at their defaults");
+        // Host has every method, so register() throws nothing; it answers -1
+        // only when it could register nothing at all (no memory), and then
+        // changes nothing: with no earlier registration the library answers
+        // the terminal with its built-in defaults, and none of the questions
+        // is printed.
+        int registered = new Host().register();
+        if (registered != 0) {
+            System.out.println("register: " + registered
+                    + ": no callback registered; the library answers the terminal with its built-in defaults");
+        }
 
         // The request: which cash register asks, what it asks, for how much.
         // Set before every transaction: the terminal's replies replace the
