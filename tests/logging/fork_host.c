@@ -117,9 +117,7 @@ static void* work(void* argument) {
 static void runChild(int n, const char* expected) {
   EcrCtx_s* ctx = NULL;
   PrintoutCtx_s* printout = NULL;
-  char path[512];
   char line[64];
-  FILE* out;
   atomic_store(&failures, 0);
   ownLines = &mainLines;
   mainLines.length = 0;
@@ -133,9 +131,7 @@ static void runChild(int n, const char* expected) {
   if (pr_setNormalLineLen(printout, 40) != PRINTOUT_OK) fail("pr_setNormalLineLen failed in child", n);
   pr_cleanPrintoutCtx(&printout);
   logBusInfo("child %d: done", n);
-  snprintf(path, sizeof path, "%s.child%d", expected, n);
-  out = fopen(path, "wb");
-  if (!out || writeLines(out, &mainLines) != 0 || fclose(out) != 0) fail("cannot write its lines: child", n);
+  if (writeChildLines(expected, n, mainLines.text, mainLines.length) != 0) fail("cannot write its lines: child", n);
   fflush(stdout);
   _exit(atomic_load(&failures) == 0 ? 0 : 1);
 }
@@ -172,20 +168,7 @@ static int writeExpected(const char* expected, int children, const int* passed) 
   failed |= writeLines(out, &mainLines);
   for (i = 0; i < THREADS; ++i) failed |= writeLines(out, &workers[i].received);
   for (i = 0; i < children; ++i) {
-    char path[512];
-    char buffer[4096];
-    size_t got;
-    FILE* in;
-    if (!passed[i]) continue;
-    snprintf(path, sizeof path, "%s.child%d", expected, i);
-    in = fopen(path, "rb");
-    if (!in) {
-      failed = 1;
-      continue;
-    }
-    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) failed |= fwrite(buffer, 1, got, out) != got;
-    fclose(in);
-    remove(path);
+    if (passed[i]) failed |= addChildLines(out, expected, i);
   }
   return fclose(out) != 0 || failed;
 }

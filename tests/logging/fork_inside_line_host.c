@@ -97,6 +97,16 @@ static Lines mainLines;
 /* The parent's progress, for the watchdog: forks that returned. */
 static atomic_int forksReturned = 0;
 static atomic_int forksWanted = 0;
+/* Each thread's lines before the next fork returns, and after the last. */
+static int linesAFork = 0;
+static atomic_int afterForks = 0;
+
+/* How many lines a thread may have logged by now: the files stay well below
+ * the 1 MiB at which they roll, however slowly a loaded machine lets the
+ * forks come. */
+static int lineBudget(void) {
+  return (atomic_load(&forksReturned) + 1) * linesAFork + (atomic_load(&afterForks) ? 20 : 0);
+}
 
 static void* watch(void* argument) {
   int seen = -1;
@@ -126,11 +136,12 @@ static void* logOn(void* argument) {
   int i;
   ownLines = &worker->received;
   for (i = 0; !atomic_load(&stop); ++i) {
+    while (i >= lineBudget() && !atomic_load(&stop)) sleepMicroseconds(100);
     logBusInfo("thread %d line %d", worker->index, i);
     logDevInfo("thread %d line %d", worker->index, i);
     logCommInfo("thread %d line %d", worker->index, i);
     if (i % 32 == worker->index) logCommTraceHex(frame, sizeof frame);
-    if (worker->index == PRINTOUT_THREAD) {
+    if (worker->index == PRINTOUT_THREAD && i % 4 == 0) {
       PrintoutCtx_s* printout = NULL;
       pr_FiscalFormatLine fiscal = {1, 15};
       if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK) fail("pr_initPrintoutCtx failed on thread", worker->index);
@@ -228,10 +239,8 @@ static void putForkingCode(int layout) {
  * the rest of the process's exit is the parent's. */
 static void runChild(const char* expected) {
   EcrCtx_s* ctx = NULL;
-  char path[512];
   char line[64];
   const char* lines;
-  FILE* out;
   atomic_store(&failures, 0);
   logBusInfo("child %d: its line ended", childIndex);
   lines = mainLines.text + childLinesFrom;
@@ -241,9 +250,7 @@ static void runChild(const char* expected) {
   if (!strstr(lines, line)) fail("its callback missed its own line: child", childIndex);
   if (ecr_initialize(&ctx) != ECR_OK || !ctx) fail("ecr_initialize failed in child", childIndex);
   ecr_cleanup(&ctx);
-  snprintf(path, sizeof path, "%s.child%d", expected, childIndex);
-  out = fopen(path, "wb");
-  if (!out || writeLines(out, lines, mainLines.length - childLinesFrom) != 0 || fclose(out) != 0)
+  if (writeChildLines(expected, childIndex, lines, mainLines.length - childLinesFrom) != 0)
     fail("cannot write its lines: child", childIndex);
   fflush(stdout);
   _exit(atomic_load(&failures) == 0 ? 0 : 1);
@@ -301,8 +308,9 @@ static void forkFromSignals(void) {
   }
   atomic_store(&forksWanted, SIGNAL_FORKS);
   for (i = 0; i < SIGNAL_FORKS; ++i) {
-    const int from = atomic_load(&signalled->logged);
-    while (atomic_load(&signalled->logged) < from + LINES_A_SIGNAL) sleepMicroseconds(100);
+    /* Within the lines its budget gives it for this fork, so that the
+     * signal finds it logging rather than waiting for the fork. */
+    while (atomic_load(&signalled->logged) < i * linesAFork + LINES_A_SIGNAL) sleepMicroseconds(100);
     pthread_kill(signalled->thread, SIGUSR1);
     /* One signal at a time: a second one pending with the first is lost. */
     while (atomic_load(&forksReturned) <= i) sleepMicroseconds(100);
@@ -321,20 +329,7 @@ static int writeExpected(const char* expected, const int* passed) {
   failed |= writeLines(out, mainLines.text, mainLines.length);
   for (i = 0; i <= OTHERS; ++i) failed |= writeLines(out, workers[i].received.text, workers[i].received.length);
   for (i = 1; i < lineForks; i += 2) {
-    char path[512];
-    char buffer[4096];
-    size_t got;
-    FILE* in;
-    if (!passed[i]) continue;
-    snprintf(path, sizeof path, "%s.child%d", expected, i);
-    in = fopen(path, "rb");
-    if (!in) {
-      failed = 1;
-      continue;
-    }
-    while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) failed |= fwrite(buffer, 1, got, out) != got;
-    fclose(in);
-    remove(path);
+    if (passed[i]) failed |= addChildLines(out, expected, i);
   }
   return fclose(out) != 0 || failed;
 }
@@ -355,9 +350,19 @@ int main(int argc, char** argv) {
   cb_setHandleDevLog(ignoreLine);
   cb_setHandleCommLog(ignoreLine);
   /* The first calls of each kind come before the threads and the forks, as
-   * the README asks: the loggers start and open each family's file. */
+   * the README asks: the loggers start and open each family's file, and
+   * the printouts make their locks. */
   ecr_getVersion();
+  {
+    PrintoutCtx_s* printout = NULL;
+    pr_FiscalFormatLine fiscal = {1, 15};
+    pr_initPrintoutCtx(&printout);
+    pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
+    pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
+    pr_cleanPrintoutCtx(&printout);
+  }
   if (!signals) putForkingCode(strcmp(mode, "layout") == 0);
+  linesAFork = signals ? 10 : 50;
   for (i = 0; i < OTHERS; ++i) {
     workers[i].index = i;
     if (pthread_create(&workers[i].thread, NULL, logOn, &workers[i]) != 0) {
@@ -372,10 +377,10 @@ int main(int argc, char** argv) {
   else
     forkInsideLines(argv[2]);
 
-  /* Every thread logs on after the forks. */
-  for (i = 0; i <= OTHERS; ++i) {
-    const int from = atomic_load(&workers[i].logged);
-    while (i < OTHERS + signals && atomic_load(&workers[i].logged) < from + 10) sleepMicroseconds(100);
+  /* Every thread logs on after the forks, to the end of its budget. */
+  atomic_store(&afterForks, 1);
+  for (i = 0; i < OTHERS + signals; ++i) {
+    while (atomic_load(&workers[i].logged) < lineBudget()) sleepMicroseconds(100);
   }
   logBusInfo("main: after the forks");
   atomic_store(&stop, 1);

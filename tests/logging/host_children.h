@@ -57,4 +57,36 @@ static int waitForChildren(const pid_t* children, int count, int* passed, double
   return failed + hung;
 }
 
+/* A child's lines, kept in <expected>.child<index> until the parent adds
+ * them to its own: writes them there, answering nonzero when it cannot. */
+static int writeChildLines(const char* expected, int index, const char* text, size_t length) {
+  char path[512];
+  FILE* out;
+  snprintf(path, sizeof path, "%s.child%d", expected, index);
+  out = fopen(path, "wb");
+  if (!out) return 1;
+  if (length && fwrite(text, 1, length, out) != length) {
+    fclose(out);
+    return 1;
+  }
+  return fclose(out) != 0;
+}
+
+/* Adds those lines to `out` and removes their file, answering nonzero when
+ * it cannot. */
+static int addChildLines(FILE* out, const char* expected, int index) {
+  char path[512];
+  char buffer[4096];
+  size_t got;
+  int failed = 0;
+  FILE* in;
+  snprintf(path, sizeof path, "%s.child%d", expected, index);
+  in = fopen(path, "rb");
+  if (!in) return 1;
+  while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) failed |= fwrite(buffer, 1, got, out) != got;
+  fclose(in);
+  remove(path);
+  return failed;
+}
+
 #endif
