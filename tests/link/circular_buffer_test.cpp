@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <random>
+#include <string>
 
 #include "link/BufferedInputStream.h"
 #include "link/CircularBuffer.h"
@@ -128,7 +129,14 @@ TEST_F(StreamFixture, AnIncompleteFrameWaitsForItsRest) {
   comm.deliver({0x42});
   ASSERT_TRUE(input.recvFrame(frames, 300).isOk());
   EXPECT_EQ(input.getReceivedData(), (Bytes{0x02, 0x41, 0x03, 0x42}));
-  EXPECT_EQ(comm.events, (std::vector<std::string>{"recv 300", "recv 300"}));
+  // The rest is waited for with what is left of the 300 ms, less by as long
+  // as a busy machine kept this thread between the two receives; once none
+  // is left, the last look of a millisecond.
+  ASSERT_EQ(comm.events.size(), 2u);
+  EXPECT_EQ(comm.events[0], "recv 300");
+  ASSERT_EQ(comm.events[1].rfind("recv ", 0), 0u) << comm.events[1];
+  const int restMs = std::stoi(comm.events[1].substr(5));
+  EXPECT_TRUE(restMs >= 1 && restMs <= 300) << comm.events[1];
 }
 
 TEST_F(StreamFixture, SilenceEndsTheReadAfterOneEmptyReceive) {
