@@ -1,6 +1,7 @@
 #include "printouts/engine/FiscalFormat.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace zq::app::printouts {
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 
 #include "core/ForkGuard.h"
 #include "zumbra_printout_types.h"

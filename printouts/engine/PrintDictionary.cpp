@@ -1,5 +1,7 @@
 #include "printouts/engine/PrintDictionary.h"
 
+#include <mutex>
+
 namespace zq::app::printouts {
 
 namespace {
