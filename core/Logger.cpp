@@ -140,6 +140,11 @@ class Log4cLock {
     if (hold != ForkHold::OWN) static_cast<Log4cLock*>(lock)->giveBack();
   }
 
+  // Makes the sleepers' mutex and condition variable before the lock is
+  // enrolled for forks, rather than at the first wait: a fork may come from
+  // a signal handler, which must not be the one to allocate them.
+  static void readyForForks() { (void)sleepersOf(); }
+
  private:
   static constexpr int FREE = 0;
   static constexpr int TAKEN = 1;
@@ -149,7 +154,7 @@ class Log4cLock {
     std::mutex mutex;
     std::condition_variable given;
   };
-  // Made at the first wait (or fork) and never destroyed: lines are logged
+  // Made when the lock is enrolled, and never destroyed: lines are logged
   // until the process's very end.
   static Sleepers& sleepersOf() {
     static Sleepers& sleepers = *new Sleepers;
@@ -212,7 +217,8 @@ constexpr ForkHandlers LOG4C_LOCK_ACROSS_FORK = {Log4cLock::takeForFork, Log4cLo
                                                  Log4cLock::makeWholeInChild};
 
 Log4cLock& log4cLock() {
-  static const bool enrolled = (guardAcrossFork(ForkRank::LOG4C, &theLog4cLock, LOG4C_LOCK_ACROSS_FORK), true);
+  static const bool enrolled =
+      (Log4cLock::readyForForks(), guardAcrossFork(ForkRank::LOG4C, &theLog4cLock, LOG4C_LOCK_ACROSS_FORK), true);
   (void)enrolled;
   return theLog4cLock;
 }
