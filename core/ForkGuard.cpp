@@ -23,45 +23,100 @@ struct Enrolled {
 };
 Enrolled enrolled[kRanks];
 
-// This thread's marks, one count a rank. Only this thread and its own
-// signal handlers read them, so they need no more than to be written before
-// the lock is taken and after it is given back, which the signal fences
-// keep the compiler to.
-thread_local unsigned char marks[kRanks] = {};
+// What this thread knows of the locks, one count a rank. Only this thread
+// and its own signal handlers read them, so they need no more than to be
+// written in the right order around the taking and the giving back, which
+// the signal fences keep the compiler to.
+struct ThreadMarks {
+  // From just before the thread takes the lock until just after it has given
+  // it back, its forks' takings among them.
+  unsigned char taking[kRanks];
+  // From just after this thread's fork took the lock for the fork until just
+  // before it gives it back: the calls this thread makes meanwhile borrow it.
+  unsigned char heldForFork[kRanks];
+  // The borrowings of this thread not yet given back.
+  unsigned char borrowed[kRanks];
+};
+thread_local ThreadMarks mine = {};
 
-// The locks this thread took before its fork, and how: only these are given
-// back after it, also when a lock was enrolled while the fork went on.
-thread_local bool takenForFork[kRanks] = {};
-thread_local ForkHold holdForFork[kRanks] = {};
+void signalFence() { std::atomic_signal_fence(std::memory_order_seq_cst); }
+
+// One fork of this thread's: the locks it took before the fork, and how, so
+// that only these are given back after it, also when a lock was enrolled
+// while the fork went on. A signal handler may fork while this thread's own
+// fork runs its handlers, and its fork keeps its record one level above.
+struct ForkRecord {
+  bool taken[kRanks];
+  ForkHold hold[kRanks];
+};
+// Far more forks in forks than any host's signal handlers make.
+constexpr std::size_t kNestedForks = 8;
+thread_local ForkRecord records[kNestedForks];
+// The forks of this thread between their prepare and their parent or child
+// handlers: the record of the innermost one is records[forksUnderway - 1].
+thread_local std::size_t forksUnderway = 0;
 
 ForkHold holdOf(std::size_t rank, std::size_t ownFrom) {
-  if (marks[rank] != 0) return ForkHold::OWN;
+  if (mine.taking[rank] != 0) return ForkHold::OWN;
   return rank < ownFrom ? ForkHold::IF_FREE : ForkHold::WAIT;
 }
 
 void beforeFork() {
+  const std::size_t level = forksUnderway;
+  forksUnderway = level + 1;
+  signalFence();
+  // Deeper than the records go: this fork takes nothing, and its child may
+  // find a lock held, as it may for any fork of a signal handler.
+  if (level >= kNestedForks) return;
+  ForkRecord& record = records[level];
   // Past the last lock this thread holds: the ranks before it are only tried.
   std::size_t ownFrom = 0;
   for (std::size_t rank = 0; rank < kRanks; ++rank) {
-    if (marks[rank] != 0) ownFrom = rank + 1;
+    record.taken[rank] = false;
+    if (mine.taking[rank] != 0) ownFrom = rank + 1;
   }
   for (std::size_t rank = 0; rank < kRanks; ++rank) {
     const ForkHandlers* const handlers = enrolled[rank].handlers.load(std::memory_order_acquire);
     if (!handlers) continue;
-    holdForFork[rank] = holdOf(rank, ownFrom);
-    takenForFork[rank] = handlers->prepare(enrolled[rank].lock.load(std::memory_order_relaxed), holdForFork[rank]);
+    const ForkHold hold = holdOf(rank, ownFrom);
+    record.hold[rank] = hold;
+    // Marked before the taking, so that a fork from a signal handler that
+    // lands meanwhile leaves the lock to this one.
+    markTaking(static_cast<ForkRank>(rank));
+    if (!handlers->prepare(enrolled[rank].lock.load(std::memory_order_relaxed), hold)) {
+      markGivenBack(static_cast<ForkRank>(rank));
+      continue;
+    }
+    if (hold != ForkHold::OWN) {
+      ++mine.heldForFork[rank];
+      signalFence();
+    }
+    record.taken[rank] = true;
   }
 }
 
 // In the reverse order of their taking.
 template <void (*const ForkHandlers::*after)(void*, ForkHold)>
 void afterFork() {
-  for (std::size_t rank = kRanks; rank-- > 0;) {
-    if (!takenForFork[rank]) continue;
-    takenForFork[rank] = false;
-    const ForkHandlers* const handlers = enrolled[rank].handlers.load(std::memory_order_acquire);
-    (handlers->*after)(enrolled[rank].lock.load(std::memory_order_relaxed), holdForFork[rank]);
+  if (forksUnderway == 0) return;
+  const std::size_t level = forksUnderway - 1;
+  if (level < kNestedForks) {
+    ForkRecord& record = records[level];
+    for (std::size_t rank = kRanks; rank-- > 0;) {
+      if (!record.taken[rank]) continue;
+      record.taken[rank] = false;
+      const ForkHold hold = record.hold[rank];
+      if (hold != ForkHold::OWN) {
+        --mine.heldForFork[rank];
+        signalFence();
+      }
+      const ForkHandlers* const handlers = enrolled[rank].handlers.load(std::memory_order_acquire);
+      (handlers->*after)(enrolled[rank].lock.load(std::memory_order_relaxed), hold);
+      markGivenBack(static_cast<ForkRank>(rank));
+    }
   }
+  signalFence();
+  forksUnderway = level;
 }
 
 // One set of handlers for all the locks: POSIX runs the prepare handlers of
@@ -98,8 +153,8 @@ void markTaking(ForkRank rank) noexcept {
 #ifdef _WIN32
   (void)rank;
 #else
-  ++marks[static_cast<std::size_t>(rank)];
-  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ++mine.taking[static_cast<std::size_t>(rank)];
+  signalFence();
 #endif
 }
 
@@ -107,8 +162,34 @@ void markGivenBack(ForkRank rank) noexcept {
 #ifdef _WIN32
   (void)rank;
 #else
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  --marks[static_cast<std::size_t>(rank)];
+  signalFence();
+  --mine.taking[static_cast<std::size_t>(rank)];
+#endif
+}
+
+bool borrowForOwnFork(ForkRank rank) noexcept {
+#ifdef _WIN32
+  (void)rank;
+  return false;
+#else
+  const auto index = static_cast<std::size_t>(rank);
+  if (mine.heldForFork[index] == 0) return false;
+  ++mine.borrowed[index];
+  signalFence();
+  return true;
+#endif
+}
+
+bool returnBorrowed(ForkRank rank) noexcept {
+#ifdef _WIN32
+  (void)rank;
+  return false;
+#else
+  const auto index = static_cast<std::size_t>(rank);
+  if (mine.borrowed[index] == 0) return false;
+  signalFence();
+  --mine.borrowed[index];
+  return true;
 #endif
 }
 
@@ -118,6 +199,7 @@ RankedMutex::RankedMutex(ForkRank rank) noexcept : rank_(rank) { guardAcrossFork
 
 void RankedMutex::lock() {
   markTaking(rank_);
+  if (borrowForOwnFork(rank_)) return;
   try {
     mutex_.lock();
   } catch (...) {
@@ -128,13 +210,13 @@ void RankedMutex::lock() {
 
 bool RankedMutex::try_lock() noexcept {
   markTaking(rank_);
-  if (mutex_.try_lock()) return true;
+  if (borrowForOwnFork(rank_) || mutex_.try_lock()) return true;
   markGivenBack(rank_);
   return false;
 }
 
 void RankedMutex::unlock() noexcept {
-  mutex_.unlock();
+  if (!returnBorrowed(rank_)) mutex_.unlock();
   markGivenBack(rank_);
 }
 

@@ -39,6 +39,21 @@ enum class ForkRank {
 // in the child that needs such a lock waits for good. The forking thread
 // itself carries on in the child as in the parent: it ends the line it was
 // in, and may then log and exec (README, Threads).
+//
+// While the fork's handlers hold a lock for the fork, from the moment they
+// took it until they give it back, the lock is the forking thread's. POSIX
+// runs a host's own fork handlers in the middle of the library's: the
+// prepare handlers of a host that registered them before the library's
+// first lock run after the library's, and its parent and child handlers
+// before the library's. A call that the forking thread makes meanwhile, from
+// such a handler or from a signal handler, borrows the lock rather than
+// waiting for it (borrowForOwnFork), and gives nothing back with it
+// (returnBorrowed). A fork made meanwhile, from a signal handler, finds the
+// lock marked, so it is OWN for that fork, which gives back exactly what it
+// took itself: each fork keeps its own record, one level above the fork it
+// interrupted. A lock that the fork could only try and found held (IF_FREE)
+// is not the forking thread's: a call from such a handler that needs it
+// waits for its holder, as any call does.
 enum class ForkHold { WAIT, IF_FREE, OWN };
 
 // What one lock does across a fork, each given the lock it was enrolled with
@@ -66,6 +81,14 @@ void guardAcrossFork(ForkRank rank, void* lock, const ForkHandlers& handlers) no
 // that forks anywhere in between finds it marked. Async-signal-safe.
 void markTaking(ForkRank rank) noexcept;
 void markGivenBack(ForkRank rank) noexcept;
+
+// Whether the fork that the calling thread is making holds the lock of
+// `rank` for that fork now; if so the thread takes it by borrowing it and
+// answers true. `returnBorrowed` gives back such a borrowing and answers
+// true, or answers false when the thread has none of that lock, which it
+// then gives back itself. Both async-signal-safe.
+bool borrowForOwnFork(ForkRank rank) noexcept;
+bool returnBorrowed(ForkRank rank) noexcept;
 
 // A process-wide mutex of the library: enrolled for forks when it is made,
 // and it marks the threads that take it. Made once and never destroyed, as

@@ -8,10 +8,8 @@
 #include <log4c/layout_type_dated_r.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <climits>
-#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +21,7 @@
 #include <vector>
 
 #include "core/CallbacksManager.h"
-#include "core/ForkGuard.h"
+#include "core/Log4cLock.h"
 
 // log4c 1.2.4 registers and exports these two layouts but installs no header
 // for them.
@@ -35,12 +33,8 @@ extern const log4c_layout_type_t log4c_layout_type_dated_local_r;
 namespace {
 
 using zq::app::callbacks::CallbacksManager;
-using zq::app::utils::ForkHandlers;
-using zq::app::utils::ForkHold;
-using zq::app::utils::ForkRank;
-using zq::app::utils::guardAcrossFork;
-using zq::app::utils::markGivenBack;
-using zq::app::utils::markTaking;
+using zq::app::logging::Log4cLock;
+using zq::app::logging::log4cLock;
 
 enum loggerType_t {
   DEVELOPER_FILE = 0,
@@ -63,6 +57,7 @@ enum loggingPriority_t {
 // log4c priorities of the six levels, indexed by loggingPriority_t.
 constexpr int LOG4C_PRIORITY_OF[] = {0, 300, 400, 600, 700, 800};
 
+// The loggers' handles, read and changed only under log4cLock().
 log4c_category_t* developerFileLogger = nullptr;
 log4c_category_t* communicationFileLogger = nullptr;
 log4c_category_t* businessFileLogger = nullptr;
@@ -77,151 +72,6 @@ log4c_appender_t* appenderBusInner = nullptr;
 // Once stopped the facade stays down for the rest of the process: its
 // stop runs at exit, and a line logged after it has nowhere to go.
 bool stoppedForGood = false;
-
-// The lock of every call the library makes into log4c. It is taken once for
-// every line the library logs, so its free path is one atomic operation each
-// way, a fraction of what a mutex costs there; a thread that finds it taken
-// sleeps on a condition variable until it is given back, rather than
-// spinning while the holder writes to a file.
-class Log4cLock {
- public:
-  // Marked for forks (ForkGuard) from before it is taken until after it is
-  // given back: a host's log4c appender, layout or rolling policy runs under
-  // it, and may fork, as may a signal handler on a thread that holds it.
-  void lock() {
-    markTaking(ForkRank::LOG4C);
-    take();
-  }
-  void unlock() {
-    giveBack();
-    markGivenBack(ForkRank::LOG4C);
-  }
-
-  // Across a fork (ForkGuard): the forking thread takes the lock and the
-  // sleepers' mutex, so that no thread is inside log4c, or inside the
-  // condition variable's own bookkeeping, when the child's copy is made.
-  // When the forking thread holds the lock itself (or is taking it or giving
-  // it back), the lock stays its own and only the sleepers' mutex is taken,
-  // so that the line it is in can end in the child too: the mutex is held
-  // only for a moment by a thread on its way to sleep or to wake one. Not
-  // even that while this thread is among the sleepers itself (a signal
-  // handler's fork), where it may hold the mutex.
-  static bool takeForFork(void* lock, ForkHold hold) {
-    Log4cLock& self = *static_cast<Log4cLock*>(lock);
-    switch (hold) {
-      case ForkHold::WAIT:
-        self.take();
-        break;
-      case ForkHold::IF_FREE:
-        if (!self.tryTake()) return false;
-        break;
-      case ForkHold::OWN:
-        if (amongSleepers) return false;
-        break;
-    }
-    sleepersOf().mutex.lock();
-    return true;
-  }
-  static void giveBackInParent(void* lock, ForkHold hold) {
-    sleepersOf().mutex.unlock();
-    if (hold != ForkHold::OWN) static_cast<Log4cLock*>(lock)->giveBack();
-  }
-  // The threads that slept on the condition variable did not come along into
-  // the child, but it still counts them: it is made anew rather than trusted
-  // (its destructor would wait for them, and a wake could too). No thread of
-  // the child is inside it: the forking thread was not among the sleepers.
-  // The mutex is the forking thread's own, and it gives it back, and the lock
-  // too unless it held it before the fork: then the line it is in gives the
-  // lock back as it ends.
-  static void makeWholeInChild(void* lock, ForkHold hold) {
-    Sleepers& sleepers = sleepersOf();
-    new (&sleepers.given) std::condition_variable;
-    sleepers.mutex.unlock();
-    if (hold != ForkHold::OWN) static_cast<Log4cLock*>(lock)->giveBack();
-  }
-
-  // Makes the sleepers' mutex and condition variable before the lock is
-  // enrolled for forks, rather than at the first wait: a fork may come from
-  // a signal handler, which must not be the one to allocate them.
-  static void readyForForks() { (void)sleepersOf(); }
-
- private:
-  static constexpr int FREE = 0;
-  static constexpr int TAKEN = 1;
-  static constexpr int AWAITED = 2;  // taken, and a thread may be waiting for it
-
-  struct Sleepers {
-    std::mutex mutex;
-    std::condition_variable given;
-  };
-  // Made when the lock is enrolled, and never destroyed: lines are logged
-  // until the process's very end.
-  static Sleepers& sleepersOf() {
-    static Sleepers& sleepers = *new Sleepers;
-    return sleepers;
-  }
-
-  // This thread is about to take the sleepers' mutex, holds it, sleeps on
-  // the condition variable, or has just given the mutex back. Read only by
-  // this thread's own fork, which may come from a signal handler.
-  static thread_local bool amongSleepers;
-  struct AmongSleepers {
-    AmongSleepers() {
-      amongSleepers = true;
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-    }
-    ~AmongSleepers() {
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-      amongSleepers = false;
-    }
-  };
-
-  bool tryTake() {
-    int free = FREE;
-    return state.compare_exchange_strong(free, TAKEN, std::memory_order_acquire);
-  }
-  void take() {
-    if (tryTake()) return;
-    const AmongSleepers among;
-    Sleepers& sleepers = sleepersOf();
-    std::unique_lock<std::mutex> guard(sleepers.mutex);
-    // Marked as awaited, so that whoever holds it wakes a sleeper as it
-    // leaves; the mark stays when this thread takes it, so that it wakes the
-    // next one in turn.
-    while (state.exchange(AWAITED, std::memory_order_acquire) != FREE) sleepers.given.wait(guard);
-  }
-  void giveBack() {
-    if (state.exchange(FREE, std::memory_order_release) != AWAITED) return;
-    const AmongSleepers among;
-    Sleepers& sleepers = sleepersOf();
-    std::lock_guard<std::mutex> guard(sleepers.mutex);
-    sleepers.given.notify_one();
-  }
-
-  std::atomic<int> state{FREE};
-};
-
-thread_local bool Log4cLock::amongSleepers = false;
-
-// log4c 1.2.4 is not made for two threads at once: its appenders open their
-// files on the first line, its layouts and its rolling files share state,
-// and two lines written together are lost, doubled or torn. Every call the
-// library makes into log4c, and every read or change of the handles above,
-// runs under this lock. Constant-initialised and never destroyed, so that
-// it serves from the first line to the process's very end.
-Log4cLock theLog4cLock;
-
-// The lock, enrolled for forks before it is first taken: a child forked while
-// another thread logs finds it free, and log4c between two calls.
-constexpr ForkHandlers LOG4C_LOCK_ACROSS_FORK = {Log4cLock::takeForFork, Log4cLock::giveBackInParent,
-                                                 Log4cLock::makeWholeInChild};
-
-Log4cLock& log4cLock() {
-  static const bool enrolled =
-      (Log4cLock::readyForForks(), guardAcrossFork(ForkRank::LOG4C, &theLog4cLock, LOG4C_LOCK_ACROSS_FORK), true);
-  (void)enrolled;
-  return theLog4cLock;
-}
 
 const char* const DASHES = "-------------------------------------------------------------------";
 const char* const HEX_HEADER =

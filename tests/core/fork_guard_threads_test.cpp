@@ -1,6 +1,8 @@
 // Forks made by a thread that is inside one of the library's locks: from a
 // log4c appender that runs under the log4c lock, from code that holds one of
-// the other locks, and from a signal handler while its thread waits for one.
+// the other locks, from a signal handler while its thread waits for one, and
+// from a signal handler while its thread's own fork runs the library's fork
+// handlers.
 // The fork must return in the parent however the other threads stand, the
 // forking thread must carry on in the child as it would in the parent, and a
 // lock the child was given whole must be free there. Each case runs in a
@@ -38,19 +40,26 @@ using namespace std::chrono_literals;
 // for ever cannot be failed any other way.
 class Watchdog {
  public:
-  explicit Watchdog(const char* what) : what_(what), thread_([this] { watch(); }) {}
+  // Returns once the watching thread waits: a child forked while it was
+  // still starting could find the sanitizers' allocator held by it.
+  explicit Watchdog(const char* what) : what_(what), thread_([this] { watch(); }) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    woken_.wait(hold, [this] { return started_; });
+  }
   ~Watchdog() {
     {
       const std::lock_guard<std::mutex> hold(mutex_);
       done_ = true;
     }
-    woken_.notify_one();
+    woken_.notify_all();
     thread_.join();
   }
 
  private:
   void watch() {
     std::unique_lock<std::mutex> hold(mutex_);
+    started_ = true;
+    woken_.notify_all();
     if (woken_.wait_for(hold, 60s, [this] { return done_; })) return;
     std::fprintf(stderr, "%s: no progress in 60 s, the fork hangs\n", what_);
     std::_Exit(3);
@@ -59,6 +68,7 @@ class Watchdog {
   const char* what_;
   std::mutex mutex_;
   std::condition_variable woken_;
+  bool started_ = false;
   bool done_ = false;
   std::thread thread_;
 };
@@ -257,6 +267,126 @@ TEST(ForkGuardTest, ASignalHandlerForksWhileItsThreadWaitsForALock) {
   heldLater.unlock();
   waiter.join();
   EXPECT_EQ(statusOf(childOfHandler), 0);
+}
+
+// A fork from a signal handler in the middle of the library's own fork
+// handlers, on the forking thread: a lock of the test's own, enrolled between
+// two of the library's ranks, raises the signal from its prepare, parent or
+// child handler. Its handler's fork leaves to the forking thread what that
+// thread's fork holds, and gives back only what it took itself; the outer
+// fork then gives back all it took. So both forks return, both children exit
+// 0, and afterwards every lock is free, in the parent and in the outer child.
+enum class Phase { NONE, PREPARE, PARENT, CHILD };
+std::atomic<Phase> raiseIn{Phase::NONE};
+
+void raiseOnce(Phase now) {
+  Phase expected = now;
+  if (raiseIn.compare_exchange_strong(expected, Phase::NONE)) raise(SIGUSR1);
+}
+// Held from the outer fork's prepare handler until its parent or child
+// handler gives it back; a fork that would take it again meanwhile would wait
+// for itself, were it a mutex.
+bool signallingHeld = false;
+bool takenTwice = false;
+bool prepareSignalling(void*, zq::app::utils::ForkHold hold) {
+  if (hold == zq::app::utils::ForkHold::OWN) return false;
+  if (signallingHeld) {
+    takenTwice = true;
+    return false;
+  }
+  signallingHeld = true;
+  raiseOnce(Phase::PREPARE);
+  return true;
+}
+void parentSignalling(void*, zq::app::utils::ForkHold) {
+  raiseOnce(Phase::PARENT);
+  signallingHeld = false;
+}
+void childSignalling(void*, zq::app::utils::ForkHold) {
+  raiseOnce(Phase::CHILD);
+  signallingHeld = false;
+}
+const zq::app::utils::ForkHandlers signallingHandlers = {prepareSignalling, parentSignalling, childSignalling};
+
+// Ranked before the signalling lock: the outer fork holds it while the signal
+// comes, in each phase.
+RankedMutex& first() {
+  static RankedMutex& mutex = *new RankedMutex(ForkRank::JNI_CALLBACK_REGISTRATION);
+  return mutex;
+}
+
+// Whether another thread finds the locks free, and its line reaches its
+// callback: the earlier lock and the log4c lock come after the signalling
+// lock, the first one before it. (The forking thread would only borrow a
+// lock its fork failed to give back.) ThreadSanitizer lets no child of a
+// process with threads start one: there the forking thread checks.
+bool everyLockFree(const char* line, bool inChild) {
+  bool firstFree = false;
+  bool earlierFree = false;
+  bool logged = false;
+  const auto check = [&] {
+    firstFree = first().try_lock();
+    if (firstFree) first().unlock();
+    earlierFree = earlier().try_lock();
+    if (earlierFree) earlier().unlock();
+    logDevInfo("%s", line);
+    logged = linesHere.find(line) != std::string::npos;
+  };
+#if defined(__SANITIZE_THREAD__)
+  if (inChild) {
+    check();
+  } else {
+    std::thread(check).join();
+  }
+#else
+  (void)inChild;
+  std::thread(check).join();
+#endif
+  if (!firstFree || !earlierFree || !logged || takenTwice)
+    std::fprintf(stderr, "%s: first lock free %d, earlier lock free %d, line logged %d, taken twice %d\n", line,
+                 firstFree, earlierFree, logged, takenTwice);
+  return firstFree && earlierFree && logged && !takenTwice;
+}
+
+TEST(ForkGuardTest, ASignalHandlerForksInsideTheForkingThreadsOwnFork) {
+  ASSERT_TRUE(zq::app::logging::initializeLoggers());
+  cb_setHandleDevLog(keepLine);
+  (void)first();
+  (void)earlier();
+  static int signallingLock = 0;
+  zq::app::utils::guardAcrossFork(ForkRank::JNI_CHARACTER_CHECKER, &signallingLock, signallingHandlers);
+  struct sigaction action = {};
+  action.sa_handler = forkInHandler;
+  ASSERT_EQ(sigaction(SIGUSR1, &action, nullptr), 0);
+
+  const struct {
+    const char* name;
+    Phase phase;
+  } cases[] = {
+      {"in the prepare handler", Phase::PREPARE},
+      {"in the parent handler", Phase::PARENT},
+      {"in the child handler", Phase::CHILD},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Watchdog watchdog(c.name);
+    handlerReturned = false;
+    childOfHandler = 0;
+    raiseIn = c.phase;
+    const pid_t child = fork();
+    if (child == 0) {
+      bool passed = everyLockFree("outer child line", true);
+      if (c.phase == Phase::CHILD) passed = passed && handlerReturned && statusOf(childOfHandler) == 0;
+      leaveChild(passed);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(statusOf(child), 0);
+    if (c.phase != Phase::CHILD) {
+      EXPECT_TRUE(handlerReturned);
+      EXPECT_EQ(statusOf(childOfHandler), 0);
+    }
+    EXPECT_TRUE(everyLockFree("parent line", false));
+  }
 }
 
 }  // namespace

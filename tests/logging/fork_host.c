@@ -11,6 +11,18 @@
  *     waits for its children with a time limit: one that has not ended by
  *     then hangs, and is killed and counted.
  *
+ *   fork_host <when>-<which> <expected>
+ *     the same, with a fork handler of the host's own that logs a line and
+ *     sets a phrase: a prepare, parent or child handler (<which>), registered
+ *     with pthread_atfork before the library's first call or after it
+ *     (<when>: before or after). POSIX runs the prepare handlers in the
+ *     reverse order of their registration and the parent and child handlers
+ *     in it, so a handler registered before the library's runs while the
+ *     library holds its locks for the fork, on the forking thread. Each
+ *     handler's line must reach its callback, in the process that logged it,
+ *     on every fork. A parent that has not finished in two minutes hangs,
+ *     and ends.
+ *
  * Every business line that reaches the host's log callback, in the parent
  * and in each child, is written to <expected> once all are done, so that the
  * business file can be checked against it once the process has ended
@@ -72,6 +84,16 @@ static Lines mainLines;
 /* Each thread's own lines: no lock that a fork could catch held. */
 static _Thread_local Lines* ownLines = NULL;
 
+/* The lines of the host's own fork handlers: those of the prepare and
+ * parent handlers are the parent's, those of the child handler each
+ * child's. */
+static Lines parentHandlerLines;
+static Lines childHandlerLines;
+static int forkNumber = 0;
+/* Which of the host's fork handlers is registered: "prepare", "parent",
+ * "child", or none. */
+static const char* handlerKind = NULL;
+
 static void onBusLine(const char* line) {
   if (ownLines) append(ownLines, line);
 }
@@ -107,6 +129,55 @@ static void* work(void* argument) {
   return NULL;
 }
 
+/* ---- The host's own fork handlers. ------------------------------------ */
+
+static void logFromHandler(const char* which, Lines* lines) {
+  Lines* const saved = ownLines;
+  ownLines = lines;
+  logBusInfo("%s handler of fork %d", which, forkNumber);
+  pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
+  ownLines = saved;
+}
+static void prepareHandler(void) { logFromHandler("prepare", &parentHandlerLines); }
+static void parentHandler(void) { logFromHandler("parent", &parentHandlerLines); }
+static void childHandler(void) { logFromHandler("child", &childHandlerLines); }
+
+/* Whether `lines` hold the line of `which` handler of fork `n`. */
+static int handlerLogged(const Lines* lines, const char* which, int n) {
+  char line[64];
+  snprintf(line, sizeof line, "- %s handler of fork %d\n", which, n);
+  return lines->text && strstr(lines->text, line) != NULL;
+}
+
+/* "before-prepare" and the like: when the handler is registered, and which
+ * one; answers 0 for a mode that names none. */
+static int handlerMode(const char* mode, int* before, const char** which) {
+  static const char* const kinds[] = {"prepare", "parent", "child"};
+  const char* dash = strchr(mode, '-');
+  size_t i;
+  if (!dash) return 0;
+  if (strncmp(mode, "before", (size_t)(dash - mode)) == 0 && dash - mode == 6) {
+    *before = 1;
+  } else if (strncmp(mode, "after", (size_t)(dash - mode)) == 0 && dash - mode == 5) {
+    *before = 0;
+  } else {
+    return 0;
+  }
+  for (i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) {
+    if (strcmp(dash + 1, kinds[i]) == 0) {
+      *which = kinds[i];
+      return 1;
+    }
+  }
+  return 0;
+}
+
+static int registerHandler(const char* which) {
+  if (strcmp(which, "prepare") == 0) return pthread_atfork(prepareHandler, NULL, NULL);
+  if (strcmp(which, "parent") == 0) return pthread_atfork(NULL, parentHandler, NULL);
+  return pthread_atfork(NULL, NULL, childHandler);
+}
+
 /* What a child does: its lines reach its callback and the file, and it
  * makes and frees contexts of its own. It leaves by _exit: the rest of the
  * process's exit is the parent's, and a leak checker in the child would
@@ -128,6 +199,10 @@ static void runChild(int n, const char* expected) {
   if (pr_setNormalLineLen(printout, 40) != PRINTOUT_OK) fail("pr_setNormalLineLen failed in child", n);
   pr_cleanPrintoutCtx(&printout);
   logBusInfo("child %d: done", n);
+  if (handlerKind && strcmp(handlerKind, "child") == 0) {
+    if (!handlerLogged(&childHandlerLines, "child", n)) fail("its child handler's line missed its callback: child", n);
+    append(&mainLines, childHandlerLines.text);
+  }
   if (writeChildLines(expected, n, mainLines.text, mainLines.length) != 0) fail("cannot write its lines: child", n);
   fflush(stdout);
   _exit(atomic_load(&failures) == 0 ? 0 : 1);
@@ -163,6 +238,7 @@ static int writeExpected(const char* expected, int children, const int* passed) 
   int i;
   if (!out) return 1;
   failed |= writeLines(out, &mainLines);
+  failed |= writeLines(out, &parentHandlerLines);
   for (i = 0; i < THREADS; ++i) failed |= writeLines(out, &workers[i].received);
   for (i = 0; i < children; ++i) {
     if (passed[i]) failed |= addChildLines(out, expected, i);
@@ -174,11 +250,17 @@ int main(int argc, char** argv) {
   pid_t children[FORKS];
   int passed[FORKS] = {0};
   int forked = 0;
+  int before = 0;
   int i;
-  if (argc != 3 || strcmp(argv[1], "fork") != 0) {
-    printf("usage: fork_host fork <expected>\n");
+  if (argc != 3 || (strcmp(argv[1], "fork") != 0 && !handlerMode(argv[1], &before, &handlerKind))) {
+    printf("usage: fork_host fork|before-prepare|before-parent|before-child|after-prepare|after-parent|after-child "
+           "<expected>\n");
     return 2;
   }
+  /* A fork that never returns ends the process, rather than the test's time
+   * limit. */
+  alarm(120);
+  if (handlerKind && before && registerHandler(handlerKind) != 0) fail("cannot register the fork handler", 0);
   ownLines = &mainLines;
   cb_setHandleBusLog(onBusLine);
   cb_setHandleDevLog(ignoreLine);
@@ -188,6 +270,7 @@ int main(int argc, char** argv) {
    * the library makes what it makes on first use. */
   ecr_getVersion();
   firstCalls();
+  if (handlerKind && !before && registerHandler(handlerKind) != 0) fail("cannot register the fork handler", 0);
   for (i = 0; i < THREADS; ++i) {
     workers[i].index = i;
     atomic_init(&workers[i].logged, 0);
@@ -199,6 +282,7 @@ int main(int argc, char** argv) {
   for (i = 0; i < FORKS; ++i) {
     pid_t child;
     while (fewestLogged() < i * LINES_A_FORK) sleepMicroseconds(100);
+    forkNumber = i;
     child = fork();
     if (child == 0) runChild(i, argv[2]);
     if (child < 0) {
@@ -206,6 +290,8 @@ int main(int argc, char** argv) {
       break;
     }
     children[forked++] = child;
+    if (handlerKind && strcmp(handlerKind, "child") != 0 && !handlerLogged(&parentHandlerLines, handlerKind, i))
+      fail("the handler's line missed its callback: fork", i);
   }
   atomic_store(&stop, 1);
   for (i = 0; i < THREADS; ++i) pthread_join(workers[i].thread, NULL);
@@ -214,6 +300,6 @@ int main(int argc, char** argv) {
     printf("cannot write %s\n", argv[2]);
     return 1;
   }
-  printf("fork: %d children, %d failed checks\n", forked, atomic_load(&failures));
+  printf("%s: %d children, %d failed checks\n", argv[1], forked, atomic_load(&failures));
   return atomic_load(&failures) == 0 ? 0 : 1;
 }

@@ -9,7 +9,14 @@
  *     the same from a layout type of the host's own, put on that rolling file
  *     in place of its "dated" layout, which it calls to format the line;
  *   fork_inside_line_host signal <expected>
- *     a signal handler forks, 200 times, on a thread that logs without pause.
+ *     a signal handler forks, 200 times, on a thread that logs without pause;
+ *   fork_inside_line_host nested <expected>
+ *     the main thread forks while another thread is inside a slow line, in an
+ *     appender of the host's own on the business file, so that the fork waits
+ *     in the library's fork handler for the log4c lock; a signal handler on
+ *     the main thread forks meanwhile, and the slow line ends only once that
+ *     fork has returned. 10 times, each child of the signal handler leaving
+ *     at once, and each child of the main thread as the appender's do.
  *
  * Meanwhile two more threads log on every family, one of them making and
  * freeing printout contexts and setting a phrase and a fiscal line between
@@ -48,7 +55,9 @@
 #include "zumbra_printout.h"
 
 #define MARK "fork here"
+#define SLOW_MARK "slow line"
 #define LINE_FORKS 20
+#define NESTED_FORKS 10
 #define SIGNAL_FORKS 200
 /* Lines the signalled thread logs between two signals, at the least. */
 #define LINES_A_SIGNAL 3
@@ -164,6 +173,7 @@ static void* logOn(void* argument) {
 static pid_t lineChildren[LINE_FORKS];
 static int lineForks = 0;
 /* In a child that ends its line: which one, and where its lines begin. */
+static int nestedMode = 0;
 static int inChild = 0;
 static int childIndex = -1;
 static size_t childLinesFrom = 0;
@@ -245,7 +255,7 @@ static void runChild(const char* expected) {
   logBusInfo("child %d: its line ended", childIndex);
   lines = mainLines.text + childLinesFrom;
   snprintf(line, sizeof line, "- marked line %d: " MARK "\n", childIndex);
-  if (!strstr(lines, line)) fail("its callback missed the line it was forked in: child", childIndex);
+  if (!nestedMode && !strstr(lines, line)) fail("its callback missed the line it was forked in: child", childIndex);
   snprintf(line, sizeof line, "- child %d: its line ended\n", childIndex);
   if (!strstr(lines, line)) fail("its callback missed its own line: child", childIndex);
   if (ecr_initialize(&ctx) != ECR_OK || !ctx) fail("ecr_initialize failed in child", childIndex);
@@ -285,17 +295,21 @@ static void forkInHandler(int signal) {
   errno = saved;
 }
 
-static void forkFromSignals(void) {
+/* Puts `handler` on SIGUSR1; answers 0 when it is there. */
+static int handleSignal(void (*handler)(int)) {
   struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGUSR1, &action, NULL) == 0) return 0;
+  fail("cannot set the signal handler", 0);
+  return 1;
+}
+
+static void forkFromSignals(void) {
   Worker* signalled = &workers[SIGNALLED];
   int i;
-  memset(&action, 0, sizeof action);
-  action.sa_handler = forkInHandler;
-  sigemptyset(&action.sa_mask);
-  if (sigaction(SIGUSR1, &action, NULL) != 0) {
-    fail("cannot set the signal handler", 0);
-    return;
-  }
+  if (handleSignal(forkInHandler) != 0) return;
   signalled->index = SIGNALLED;
   /* Its callback's lines never grow their buffer: a signal that catches the
    * thread inside malloc's own lock would hang the fork in the C library. */
@@ -317,6 +331,133 @@ static void forkFromSignals(void) {
   }
 }
 
+/* ---- A signal handler's fork inside the main thread's own fork. -------- */
+
+static pthread_t mainThread;
+/* The main thread's file in /proc, to see it wait. */
+static char mainTask[64];
+static pid_t nestedChildren[NESTED_FORKS];
+static atomic_int nestedReturned = 0;
+static atomic_int mainForking = 0;
+static atomic_int slowLinesWanted = 0;
+static atomic_int inSlowLine = 0;
+
+/* Whether the main thread sleeps in the kernel, as one waiting for a lock
+ * does: "tid (name) state ...". */
+static int mainSleeps(void) {
+  char path[96];
+  char state = 0;
+  FILE* stat;
+  snprintf(path, sizeof path, "/proc/%s/stat", mainTask);
+  stat = fopen(path, "r");
+  if (!stat) return 0;
+  if (fscanf(stat, "%*d (%*[^)]) %c", &state) != 1) state = 0;
+  fclose(stat);
+  return state == 'S';
+}
+
+/* The signal handler: it forks, and its child leaves at once, as POSIX
+ * allows a child of a signal handler. */
+static void forkInNestedHandler(int signal) {
+  const int saved = errno;
+  const int n = atomic_load(&nestedReturned);
+  const pid_t child = fork();
+  (void)signal;
+  if (child == 0) _exit(0);
+  if (n < NESTED_FORKS) nestedChildren[n] = child;
+  atomic_store(&nestedReturned, n + 1);
+  errno = saved;
+}
+
+/* Inside the slow line, under the log4c lock: once the main thread's fork
+ * waits for the lock, the signal goes to it, and the line ends only after
+ * the signal handler's fork has returned, or after a minute. */
+static void slowLine(void) {
+  const int n = atomic_load(&inSlowLine);
+  const double since = now();
+  atomic_store(&inSlowLine, n + 1);
+  while (!atomic_load(&mainForking) || !mainSleeps()) sleepMicroseconds(100);
+  pthread_kill(mainThread, SIGUSR1);
+  while (atomic_load(&nestedReturned) <= n && now() - since < SECONDS) sleepMicroseconds(100);
+}
+
+static int slowAppend(log4c_appender_t* appender, const log4c_logging_event_t* event) {
+  (void)appender;
+  if (strstr(event->evt_msg, SLOW_MARK)) slowLine();
+  return log4c_appender_append(businessFile, (log4c_logging_event_t*)event);
+}
+static const log4c_appender_type_t slowAppenderType = {"hostSlowAppender", openNothing, slowAppend, NULL};
+
+static void putSlowAppender(void) {
+  log4c_category_t* category = log4c_category_get("businessFile");
+  log4c_appender_t* slow = log4c_appender_get("hostSlowAppender");
+  businessFile = (log4c_appender_t*)log4c_category_get_appender(category);
+  if (!businessFile) {
+    fail("the log4crc gives businessFile no appender:", 0);
+    return;
+  }
+  log4c_appender_type_set(&slowAppenderType);
+  log4c_appender_set_type(slow, &slowAppenderType);
+  log4c_appender_set_layout(slow, log4c_appender_get_layout(businessFile));
+  log4c_category_set_appender(category, slow);
+}
+
+/* The slow lines, one each time the main thread asks for one. */
+static void* logSlowLines(void* argument) {
+  Worker* worker = argument;
+  int i;
+  ownLines = &worker->received;
+  for (i = 0; i < NESTED_FORKS; ++i) {
+    while (atomic_load(&slowLinesWanted) <= i) sleepMicroseconds(100);
+    logBusInfo("thread %d: " SLOW_MARK " %d", worker->index, i);
+    atomic_store(&worker->logged, i + 1);
+  }
+  return NULL;
+}
+
+static void forkBesideSlowLines(const char* expected) {
+  Worker* slow = &workers[0];
+  char task[64];
+  ssize_t length;
+  int i;
+  length = readlink("/proc/thread-self", task, sizeof task - 1);
+  if (length <= 0) {
+    fail("cannot read /proc/thread-self", 0);
+    return;
+  }
+  task[length] = '\0';
+  /* "<pid>/task/<tid>" */
+  snprintf(mainTask, sizeof mainTask, "%s", task);
+  mainThread = pthread_self();
+  if (handleSignal(forkInNestedHandler) != 0) return;
+  putSlowAppender();
+  slow->index = 0;
+  if (pthread_create(&slow->thread, NULL, logSlowLines, slow) != 0) {
+    fail("cannot start the slow thread", 0);
+    return;
+  }
+  atomic_store(&forksWanted, NESTED_FORKS);
+  for (i = 0; i < NESTED_FORKS; ++i) {
+    pid_t child;
+    atomic_store(&slowLinesWanted, i + 1);
+    while (atomic_load(&inSlowLine) <= i) sleepMicroseconds(100);
+    childLinesFrom = mainLines.length;
+    atomic_store(&mainForking, 1);
+    child = fork();
+    if (child == 0) {
+      inChild = 1;
+      childIndex = i;
+      runChild(expected);
+    }
+    atomic_store(&mainForking, 0);
+    if (child < 0) fail("cannot fork", i);
+    lineChildren[lineForks++] = child;
+    if (atomic_load(&nestedReturned) != i + 1) fail("the signal handler did not fork inside fork", i);
+    atomic_fetch_add(&forksReturned, 1);
+  }
+  pthread_join(slow->thread, NULL);
+}
+
 /* ---- The parent's checks. ---------------------------------------------- */
 
 /* The parent's lines, then those of each child that ended its line and
@@ -328,7 +469,8 @@ static int writeExpected(const char* expected, const int* passed) {
   if (!out) return 1;
   failed |= writeLines(out, mainLines.text, mainLines.length);
   for (i = 0; i <= OTHERS; ++i) failed |= writeLines(out, workers[i].received.text, workers[i].received.length);
-  for (i = 1; i < lineForks; i += 2) {
+  /* Half of the appender's and the layout's children exec'd. */
+  for (i = nestedMode ? 0 : 1; i < lineForks; i += nestedMode ? 1 : 2) {
     if (passed[i]) failed |= addChildLines(out, expected, i);
   }
   return fclose(out) != 0 || failed;
@@ -339,12 +481,18 @@ int main(int argc, char** argv) {
   pthread_t watchdog;
   const char* mode = argc == 3 ? argv[1] : "";
   const int signals = strcmp(mode, "signal") == 0;
+  const int nested = strcmp(mode, "nested") == 0;
+  /* The threads that log beside the forking one. With nested forks only the
+   * slow one, so that the main thread's fork waits for nothing but the
+   * log4c lock. */
+  const int threads = nested ? 0 : OTHERS + signals;
   int forks;
   int i;
-  if (!signals && strcmp(mode, "appender") != 0 && strcmp(mode, "layout") != 0) {
-    printf("usage: fork_inside_line_host appender|layout|signal <expected>\n");
+  if (!signals && !nested && strcmp(mode, "appender") != 0 && strcmp(mode, "layout") != 0) {
+    printf("usage: fork_inside_line_host appender|layout|signal|nested <expected>\n");
     return 2;
   }
+  nestedMode = nested;
   ownLines = &mainLines;
   cb_setHandleBusLog(onBusLine);
   cb_setHandleDevLog(ignoreLine);
@@ -361,9 +509,9 @@ int main(int argc, char** argv) {
     pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
     pr_cleanPrintoutCtx(&printout);
   }
-  if (!signals) putForkingCode(strcmp(mode, "layout") == 0);
+  if (!signals && !nested) putForkingCode(strcmp(mode, "layout") == 0);
   linesAFork = signals ? 10 : 50;
-  for (i = 0; i < OTHERS; ++i) {
+  for (i = 0; i < (nested ? 0 : OTHERS); ++i) {
     workers[i].index = i;
     if (pthread_create(&workers[i].thread, NULL, logOn, &workers[i]) != 0) {
       printf("cannot start thread %d\n", i);
@@ -374,22 +522,30 @@ int main(int argc, char** argv) {
 
   if (signals)
     forkFromSignals();
+  else if (nested)
+    forkBesideSlowLines(argv[2]);
   else
     forkInsideLines(argv[2]);
 
   /* Every thread logs on after the forks, to the end of its budget. */
   atomic_store(&afterForks, 1);
-  for (i = 0; i < OTHERS + signals; ++i) {
+  for (i = 0; i < threads; ++i) {
     while (atomic_load(&workers[i].logged) < lineBudget()) sleepMicroseconds(100);
   }
   logBusInfo("main: after the forks");
   atomic_store(&stop, 1);
-  for (i = 0; i < OTHERS + signals; ++i) pthread_join(workers[i].thread, NULL);
+  for (i = 0; i < threads; ++i) pthread_join(workers[i].thread, NULL);
   pthread_join(watchdog, NULL);
 
   forks = signals ? atomic_load(&forksReturned) : lineForks;
   if (waitForChildren(signals ? signalChildren : lineChildren, forks, passed, SECONDS) != 0)
     atomic_fetch_add(&failures, 1);
+  if (nested) {
+    int nestedPassed[NESTED_FORKS];
+    const int returned = atomic_load(&nestedReturned);
+    if (waitForChildren(nestedChildren, returned < NESTED_FORKS ? returned : NESTED_FORKS, nestedPassed, SECONDS) != 0)
+      atomic_fetch_add(&failures, 1);
+  }
   if (writeExpected(argv[2], passed) != 0) {
     printf("cannot write %s\n", argv[2]);
     return 1;
