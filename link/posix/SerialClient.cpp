@@ -88,7 +88,9 @@ void SerialClient::configureTermios(termios& settings, comm_SerialDataMode mode,
       ::cfsetspeed(&settings, B115200);
       break;
     default:
-      // An unknown index keeps the port's speed.
+      // An unknown index keeps the port's speed; a host that passed a speed
+      // itself (9600 for its index) learns of it here.
+      logCommWarn("Unknown serial baud rate index %d, keeping the port's speed", static_cast<int>(baud));
       break;
   }
 }

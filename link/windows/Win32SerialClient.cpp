@@ -4,6 +4,8 @@
 #include <iterator>
 #include <limits>
 
+#include "core/zumbra_log.h"
+
 namespace zq::app::comm {
 
 Win32SerialClient::Win32SerialClient(const std::string& portName_, comm_SerialDataMode dataMode_,
@@ -30,13 +32,20 @@ void Win32SerialClient::configureLine(CommLineSettings& line, comm_SerialDataMod
   static constexpr uint32_t kBaudRates[] = {9600, 19200, 38400, 56000, 57600, 115200};
 
   line.stopBits = CommLineSettings::kOneStopBit;
+  // Values the client does not know keep what the port had, and say so.
   const auto modeIndex = static_cast<size_t>(mode);
   if (modeIndex < std::size(kFormats)) {
     line.byteSize = kFormats[modeIndex].byteSize;
     line.parity = kFormats[modeIndex].parity;
+  } else {
+    logCommWarn("Unknown serial data mode %d, keeping the port's format", static_cast<int>(mode));
   }
   const auto baudIndex = static_cast<size_t>(baud);
-  if (baudIndex < std::size(kBaudRates)) line.baudRate = kBaudRates[baudIndex];
+  if (baudIndex < std::size(kBaudRates)) {
+    line.baudRate = kBaudRates[baudIndex];
+  } else {
+    logCommWarn("Unknown serial baud rate index %d, keeping the port's speed", static_cast<int>(baud));
+  }
   // The terminal's frames are binary: XON and XOFF are data bytes.
   line.outX = false;
   line.inX = false;

@@ -164,5 +164,27 @@ TEST(SerialClient, BaudIndexesMapOntoLinuxSpeeds) {
   EXPECT_TRUE(log.contains("Baud 56000 not supported"));
 }
 
+// A host that passes a speed or a format where the code goes gets ECR_OK, so
+// the communication log is where it learns that its value was not taken.
+TEST(SerialClient, UnknownCodesAreWarnedOf) {
+  const struct {
+    comm_SerialDataMode mode;
+    comm_SerialBaudrate baud;
+    const char* warning;
+  } cases[] = {
+      {COMM_8N1, static_cast<comm_SerialBaudrate>(9600), "Unknown serial baud rate index 9600, keeping the port's speed"},
+      {COMM_8N1, static_cast<comm_SerialBaudrate>(-1), "Unknown serial baud rate index -1, keeping the port's speed"},
+      {static_cast<comm_SerialDataMode>(4), COMM_BAUD_9600, "Unknown serial data mode 4, using 8N1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warning);
+    LinkLogRecorder log;
+    termios t{};
+    SerialClient::configureTermios(t, c.mode, c.baud);
+    EXPECT_TRUE(log.contains(c.warning));
+    EXPECT_EQ(log.texts().size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace zq::test

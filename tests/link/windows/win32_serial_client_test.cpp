@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/link/LinkLogRecorder.h"
 #include "link/windows/Win32SerialClient.h"
 
 namespace zq::test {
@@ -159,6 +160,15 @@ TEST(Win32SerialClient, OpenAppliesTheLineSettingsOverThePortsOwn) {
     EXPECT_FALSE(set.outX);
     EXPECT_FALSE(set.inX);
   }
+}
+
+// The host gets ECR_OK for them: the communication log says what was kept.
+TEST(Win32SerialClient, UnknownCodesAreWarnedOf) {
+  LinkLogRecorder log;
+  ScriptedPort port(100, static_cast<comm_SerialDataMode>(4), static_cast<comm_SerialBaudrate>(9600));
+  ASSERT_EQ(port.open(), kOk);
+  EXPECT_TRUE(log.contains("Unknown serial data mode 4, keeping the port's format"));
+  EXPECT_TRUE(log.contains("Unknown serial baud rate index 9600, keeping the port's speed"));
 }
 
 TEST(Win32SerialClient, APortThatCannotBeOpenedOrSetUpStaysClosed) {
