@@ -2,8 +2,9 @@
 # An example host refuses arguments the library would refuse: an address
 # that is not a dotted IPv4 address, a port that is not a number from 1 to
 # 65535, an amount that is not 1 to 12 digits, or more arguments than it
-# takes; and an amount of zero, which the library would take and send as a
-# purchase of nothing. It prints its usage line and ends with 2, before it
+# takes; and an amount of zero, which the library's setter takes but keeps
+# as no amount, so that the purchase would stop with ECR_NO_DATA after one
+# status read. It prints its usage line and ends with 2, before it
 # connects to anything. The longest amount, and the smallest one written
 # with leading zeros, are no usage error: they reach the purchase, which
 # fails on a loopback port where nothing listens (exit 1). The usage line

@@ -256,8 +256,10 @@ static bool isDottedIpv4(const char* text) {
 }
 
 /* An amount to pay: 1 to 12 digits, as the library takes them, and not all
- * zeros. The library's setter takes 0 as well, which would send the terminal
- * a purchase of nothing: a typing mistake, never a sale. */
+ * zeros. The library's setter takes 0 as well, but keeps it as no amount:
+ * the purchase would then read the terminal's status and stop with
+ * ECR_NO_DATA, "Transaction amount required but missing" in the developer
+ * log. Refused here, where the user learns why at once. */
 static bool isAmount(const char* text) {
   return isDigits(text) && strlen(text) <= AMOUNT_MAX_DIGITS && strspn(text, "0") < strlen(text);
 }

@@ -252,8 +252,10 @@ public final class EcrPurchase {
     }
 
     // An amount to pay: 1 to 12 digits, as the library takes them, and not all
-    // zeros. The library's setter takes 0 as well, which would send the
-    // terminal a purchase of nothing: a typing mistake, never a sale.
+    // zeros. The library's setter takes 0 as well, but keeps it as no amount:
+    // the purchase would then read the terminal's status and stop with
+    // ECR_NO_DATA, "Transaction amount required but missing" in the developer
+    // log. Refused here, where the user learns why at once.
     private static boolean isAmount(String text) {
         return isDigits(text) && text.length() <= AMOUNT_MAX_DIGITS && !text.matches("0+");
     }
