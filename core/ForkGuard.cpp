@@ -198,14 +198,7 @@ const ForkHandlers RankedMutex::handlers = {RankedMutex::prepare, RankedMutex::g
 RankedMutex::RankedMutex(ForkRank rank) noexcept : rank_(rank) { guardAcrossFork(rank, this, handlers); }
 
 void RankedMutex::lock() {
-  markTaking(rank_);
-  if (borrowForOwnFork(rank_)) return;
-  try {
-    mutex_.lock();
-  } catch (...) {
-    markGivenBack(rank_);
-    throw;
-  }
+  takeMarked(rank_, [this] { mutex_.lock(); });
 }
 
 bool RankedMutex::try_lock() noexcept {
@@ -216,8 +209,7 @@ bool RankedMutex::try_lock() noexcept {
 }
 
 void RankedMutex::unlock() noexcept {
-  if (!returnBorrowed(rank_)) mutex_.unlock();
-  markGivenBack(rank_);
+  giveBackMarked(rank_, [this] { mutex_.unlock(); });
 }
 
 // The forking thread's own mutex stays its own. A mutex keeps no list of its

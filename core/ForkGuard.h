@@ -90,6 +90,27 @@ void markGivenBack(ForkRank rank) noexcept;
 bool borrowForOwnFork(ForkRank rank) noexcept;
 bool returnBorrowed(ForkRank rank) noexcept;
 
+// How every process-wide lock of the library is taken and given back: marked
+// from before the taking until after the giving back, and borrowed while this
+// thread's own fork holds it. `take` runs only when the lock is not borrowed,
+// `giveBack` only when it was not.
+template <typename Take>
+void takeMarked(ForkRank rank, Take&& take) {
+  markTaking(rank);
+  if (borrowForOwnFork(rank)) return;
+  try {
+    take();
+  } catch (...) {
+    markGivenBack(rank);
+    throw;
+  }
+}
+template <typename GiveBack>
+void giveBackMarked(ForkRank rank, GiveBack&& giveBack) noexcept {
+  if (!returnBorrowed(rank)) giveBack();
+  markGivenBack(rank);
+}
+
 // A process-wide mutex of the library: enrolled for forks when it is made,
 // and it marks the threads that take it. Made once and never destroyed, as
 // every process-wide lock of the library is:

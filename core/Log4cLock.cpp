@@ -111,19 +111,11 @@ struct Log4cLockAcrossFork {
 };
 
 void Log4cLock::lock() {
-  utils::markTaking(ForkRank::LOG4C);
-  if (utils::borrowForOwnFork(ForkRank::LOG4C)) return;
-  try {
-    take();
-  } catch (...) {
-    utils::markGivenBack(ForkRank::LOG4C);
-    throw;
-  }
+  utils::takeMarked(ForkRank::LOG4C, [this] { take(); });
 }
 
 void Log4cLock::unlock() noexcept {
-  if (!utils::returnBorrowed(ForkRank::LOG4C)) giveBack();
-  utils::markGivenBack(ForkRank::LOG4C);
+  utils::giveBackMarked(ForkRank::LOG4C, [this] { giveBack(); });
 }
 
 bool Log4cLock::tryTake() noexcept {
