@@ -38,8 +38,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "host_children.h"
-#include "host_lines.h"
+#include "fork_hosts.h"
 #include "zumbra_callbacks.h"
 #include "zumbra_ecr.h"
 #include "zumbra_log.h"
@@ -58,31 +57,13 @@
  * machine: one still running then hangs. */
 #define CHILD_SECONDS 60
 
-static atomic_int failures = 0;
-
-static void fail(const char* what, int who) {
-  printf("%s %d\n", what, who);
-  fflush(stdout);
-  atomic_fetch_add(&failures, 1);
-}
-
 static int writeLines(FILE* out, const Lines* lines) {
   return lines->length && fwrite(lines->text, 1, lines->length, out) != lines->length;
 }
 
-typedef struct Worker {
-  int index;
-  pthread_t thread;
-  Lines received;
-  atomic_int logged;
-} Worker;
-
 static Worker workers[THREADS];
 static atomic_int stop = 0;
 static Lines mainLines;
-
-/* Each thread's own lines: no lock that a fork could catch held. */
-static _Thread_local Lines* ownLines = NULL;
 
 /* The lines of the host's own fork handlers: those of the prepare and
  * parent handlers are the parent's, those of the child handler each
@@ -94,11 +75,6 @@ static int forkNumber = 0;
  * "child", or none. */
 static const char* handlerKind = NULL;
 
-static void onBusLine(const char* line) {
-  if (ownLines) append(ownLines, line);
-}
-static void ignoreLine(const char* line) { (void)line; }
-
 static void* work(void* argument) {
   Worker* worker = argument;
   const unsigned char frame[] = {0x02, '2', '0', 0x1C, '1', 0x1C, 'x', 'y', 'z', 0x03, 0x41,
@@ -108,14 +84,7 @@ static void* work(void* argument) {
   for (i = 0; i < LINES_A_THREAD && !atomic_load(&stop); ++i) {
     logBusInfo("thread %d line %d", worker->index, i);
     if (worker->index == PRINTOUT_THREAD) {
-      /* The printouts' process-wide locks: the line adders' binding, the
-       * phrases and the fiscal lines. */
-      PrintoutCtx_s* printout = NULL;
-      pr_FiscalFormatLine fiscal = {1, 15};
-      if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK) fail("pr_initPrintoutCtx failed on thread", worker->index);
-      pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
-      pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
-      pr_cleanPrintoutCtx(&printout);
+      usePrintoutSettings(worker->index);
     } else {
       logDevInfo("thread %d line %d", worker->index, i);
       logCommInfo("thread %d line %d", worker->index, i);
@@ -153,18 +122,19 @@ static int handlerLogged(const Lines* lines, const char* which, int n) {
  * one; answers 0 for a mode that names none. */
 static int handlerMode(const char* mode, int* before, const char** which) {
   static const char* const kinds[] = {"prepare", "parent", "child"};
-  const char* dash = strchr(mode, '-');
+  const char* kind;
   size_t i;
-  if (!dash) return 0;
-  if (strncmp(mode, "before", (size_t)(dash - mode)) == 0 && dash - mode == 6) {
+  if (strncmp(mode, "before-", 7) == 0) {
     *before = 1;
-  } else if (strncmp(mode, "after", (size_t)(dash - mode)) == 0 && dash - mode == 5) {
+    kind = mode + 7;
+  } else if (strncmp(mode, "after-", 6) == 0) {
     *before = 0;
+    kind = mode + 6;
   } else {
     return 0;
   }
   for (i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) {
-    if (strcmp(dash + 1, kinds[i]) == 0) {
+    if (strcmp(kind, kinds[i]) == 0) {
       *which = kinds[i];
       return 1;
     }
@@ -210,14 +180,9 @@ static void runChild(int n, const char* expected) {
 
 static void firstCalls(void) {
   EcrCtx_s* ctx = NULL;
-  PrintoutCtx_s* printout = NULL;
-  pr_FiscalFormatLine fiscal = {1, 15};
   if (ecr_initialize(&ctx) != ECR_OK) fail("ecr_initialize failed on thread", -1);
   ecr_cleanup(&ctx);
-  if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK) fail("pr_initPrintoutCtx failed on thread", -1);
-  pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
-  pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
-  pr_cleanPrintoutCtx(&printout);
+  usePrintoutSettings(-1);
 }
 
 static int fewestLogged(void) {

@@ -1,13 +1,55 @@
-/* Children of the forking hosts: waited for with a time limit, so that one
- * that hangs is counted and killed rather than holding the test up. */
-#ifndef ZQ_TESTS_LOGGING_HOST_CHILDREN_H
-#define ZQ_TESTS_LOGGING_HOST_CHILDREN_H
+/* What the two forking hosts share: their failed checks, their threads and
+ * the lines each thread's callback received, and their children, waited for
+ * with a time limit, so that one that hangs is counted and killed rather
+ * than holding the test up. */
+#ifndef ZQ_TESTS_LOGGING_FORK_HOSTS_H
+#define ZQ_TESTS_LOGGING_FORK_HOSTS_H
 
+#include <pthread.h>
 #include <signal.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <time.h>
+
+#include "host_lines.h"
+#include "zumbra_printout.h"
+
+static atomic_int failures = 0;
+
+static void fail(const char* what, int who) {
+  printf("%s %d\n", what, who);
+  fflush(stdout);
+  atomic_fetch_add(&failures, 1);
+}
+
+/* Each thread's own lines: no lock that a fork could catch held. */
+static _Thread_local Lines* ownLines = NULL;
+
+static void onBusLine(const char* line) {
+  if (ownLines) append(ownLines, line);
+}
+static void ignoreLine(const char* line) { (void)line; }
+
+/* Takes the printouts' process-wide locks once each: the line adders'
+ * binding, the phrases and the fiscal lines. */
+static void usePrintoutSettings(int who) {
+  PrintoutCtx_s* printout = NULL;
+  pr_FiscalFormatLine fiscal = {1, 15};
+  if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK) fail("pr_initPrintoutCtx failed on thread", who);
+  pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
+  pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
+  pr_cleanPrintoutCtx(&printout);
+}
+
+/* A thread that logs beside the forking one. */
+typedef struct Worker {
+  int index;
+  pthread_t thread;
+  Lines received;
+  atomic_int logged;
+} Worker;
 
 static void sleepMicroseconds(long microseconds) {
   struct timespec step;

@@ -47,8 +47,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "host_children.h"
-#include "host_lines.h"
+#include "fork_hosts.h"
 #include "zumbra_callbacks.h"
 #include "zumbra_ecr.h"
 #include "zumbra_log.h"
@@ -71,32 +70,9 @@
 #define PRINTOUT_THREAD 1
 #define SIGNALLED OTHERS
 
-static atomic_int failures = 0;
-
-static void fail(const char* what, int who) {
-  printf("%s %d\n", what, who);
-  fflush(stdout);
-  atomic_fetch_add(&failures, 1);
-}
-
 static int writeLines(FILE* out, const char* text, size_t length) {
   return length && fwrite(text, 1, length, out) != length;
 }
-
-/* Each thread's own lines: no lock that a fork could catch held. */
-static _Thread_local Lines* ownLines = NULL;
-
-static void onBusLine(const char* line) {
-  if (ownLines) append(ownLines, line);
-}
-static void ignoreLine(const char* line) { (void)line; }
-
-typedef struct Worker {
-  int index;
-  pthread_t thread;
-  Lines received;
-  atomic_int logged;
-} Worker;
 
 /* The two others, and in signal mode the signalled thread after them. */
 static Worker workers[OTHERS + 1];
@@ -150,14 +126,7 @@ static void* logOn(void* argument) {
     logDevInfo("thread %d line %d", worker->index, i);
     logCommInfo("thread %d line %d", worker->index, i);
     if (i % 32 == worker->index) logCommTraceHex(frame, sizeof frame);
-    if (worker->index == PRINTOUT_THREAD && i % 4 == 0) {
-      PrintoutCtx_s* printout = NULL;
-      pr_FiscalFormatLine fiscal = {1, 15};
-      if (pr_initPrintoutCtx(&printout) != PRINTOUT_OK) fail("pr_initPrintoutCtx failed on thread", worker->index);
-      pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
-      pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
-      pr_cleanPrintoutCtx(&printout);
-    }
+    if (worker->index == PRINTOUT_THREAD && i % 4 == 0) usePrintoutSettings(worker->index);
     atomic_store(&worker->logged, i + 1);
     /* The others take their time, so that no file fills up and rolls; the
      * signalled thread logs without pause, so that its signals find it
@@ -501,14 +470,7 @@ int main(int argc, char** argv) {
    * the README asks: the loggers start and open each family's file, and
    * the printouts make their locks. */
   ecr_getVersion();
-  {
-    PrintoutCtx_s* printout = NULL;
-    pr_FiscalFormatLine fiscal = {1, 15};
-    pr_initPrintoutCtx(&printout);
-    pr_setDictionaryPhrase(PR_DICT_MID, "MID:");
-    pr_setFiscalFormatLine(PR_FISCAL_LINE_0, fiscal);
-    pr_cleanPrintoutCtx(&printout);
-  }
+  usePrintoutSettings(-1);
   if (!signals && !nested) putForkingCode(strcmp(mode, "layout") == 0);
   linesAFork = signals ? 10 : 50;
   for (i = 0; i < (nested ? 0 : OTHERS); ++i) {
