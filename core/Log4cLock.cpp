@@ -114,6 +114,16 @@ void Log4cLock::lock() {
   utils::takeMarked(ForkRank::LOG4C, [this] { take(); });
 }
 
+bool Log4cLock::lockForLine() {
+  bool taken = true;
+  utils::takeMarked(ForkRank::LOG4C, [this, &taken] {
+    taken = amongSleepers == 0;
+    if (taken) take();
+  });
+  if (!taken) utils::markGivenBack(ForkRank::LOG4C);
+  return taken;
+}
+
 void Log4cLock::unlock() noexcept {
   utils::giveBackMarked(ForkRank::LOG4C, [this] { giveBack(); });
 }

@@ -29,6 +29,17 @@ class Log4cLock {
   void lock();
   void unlock() noexcept;
 
+  // Takes the lock for one line, as lock() does, or answers false and takes
+  // nothing when this thread is among the lock's sleepers: waiting for it, or
+  // waking a thread that waits, or holding the sleepers' mutex for a fork. A
+  // line comes there only from a signal handler, or from a host's fork
+  // handler inside a signal handler's fork, and the lock's wait is not made
+  // to be entered twice by one thread: its second wait may never be woken,
+  // and the sleepers' mutex may be its own thread's. Such a line is dropped,
+  // as a line from inside a line is. A line that borrows the lock from this
+  // thread's own fork is taken as ever.
+  bool lockForLine();
+
  private:
   friend struct Log4cLockAcrossFork;
 

@@ -554,12 +554,15 @@ void handToHost(HostLines& lines, size_t first) noexcept {
 }
 
 // Makes the library's calls into log4c under the lock, then hands the host
-// the lines they made.
+// the lines they made. A line that its thread logs from inside its own wait
+// for the lock, from a signal handler, makes none (Log4cLock::lockForLine).
 template <typename Calls>
 void logInto(HostLines& lines, Calls& calls) noexcept {
   const size_t first = lines.used;
   {
-    std::lock_guard<Log4cLock> lock(log4cLock());
+    Log4cLock& log4c = log4cLock();
+    if (!log4c.lockForLine()) return;
+    const std::lock_guard<Log4cLock> lock(log4c, std::adopt_lock);
     collecting = &lines;
     calls();
     collecting = nullptr;

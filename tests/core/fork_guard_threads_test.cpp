@@ -2,7 +2,8 @@
 // log4c appender that runs under the log4c lock, from code that holds one of
 // the other locks, from a signal handler while its thread waits for one, and
 // from a signal handler while its thread's own fork runs the library's fork
-// handlers.
+// handlers; and a line that a signal handler logs while its thread waits for
+// the log4c lock.
 // The fork must return in the parent however the other threads stand, the
 // forking thread must carry on in the child as it would in the parent, and a
 // lock the child was given whole must be free there. Each case runs in a
@@ -27,6 +28,7 @@
 #include <thread>
 
 #include "core/ForkGuard.h"
+#include "core/Log4cLock.h"
 #include "core/Logger.h"
 #include "core/zumbra_callbacks.h"
 
@@ -61,7 +63,7 @@ class Watchdog {
     started_ = true;
     woken_.notify_all();
     if (woken_.wait_for(hold, 60s, [this] { return done_; })) return;
-    std::fprintf(stderr, "%s: no progress in 60 s, the fork hangs\n", what_);
+    std::fprintf(stderr, "%s: no progress in 60 s, a fork or a line hangs\n", what_);
     std::_Exit(3);
   }
 
@@ -267,6 +269,46 @@ TEST(ForkGuardTest, ASignalHandlerForksWhileItsThreadWaitsForALock) {
   heldLater.unlock();
   waiter.join();
   EXPECT_EQ(statusOf(childOfHandler), 0);
+}
+
+// A line that a signal handler logs itself, on a thread that waits for the
+// log4c lock another thread holds: the lock's wait is not made to be entered
+// twice by one thread, so the line is dropped and the handler returns; the
+// thread then takes the lock once it is given back, and logs its own line.
+std::atomic<bool> lineHandlerReturned{false};
+void logInHandler(int) {
+  const int saved = errno;
+  logDevInfo("line of the signal handler");
+  lineHandlerReturned = true;
+  errno = saved;
+}
+
+TEST(ForkGuardTest, ASignalHandlerLogsWhileItsThreadWaitsForTheLog4cLock) {
+  ASSERT_TRUE(zq::app::logging::initializeLoggers());
+  cb_setHandleDevLog(keepLine);
+  struct sigaction action = {};
+  action.sa_handler = logInHandler;
+  ASSERT_EQ(sigaction(SIGUSR1, &action, nullptr), 0);
+  const Watchdog watchdog("line in a signal handler");
+
+  // Held as a thread inside a slow appender holds it.
+  zq::app::logging::log4cLock().lock();
+  std::atomic<pid_t> waiting{0};
+  std::atomic<bool> handlerLineDropped{false};
+  std::atomic<bool> ownLineLogged{false};
+  std::thread waiter([&] {
+    waiting = static_cast<pid_t>(syscall(SYS_gettid));
+    logDevInfo("line of the waiting thread");
+    handlerLineDropped = linesHere.find("- line of the signal handler\n") == std::string::npos;
+    ownLineLogged = linesHere.find("- line of the waiting thread\n") != std::string::npos;
+  });
+  while (waiting == 0 || !sleeps(waiting)) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(pthread_kill(waiter.native_handle(), SIGUSR1), 0);
+  while (!lineHandlerReturned) std::this_thread::sleep_for(1ms);
+  zq::app::logging::log4cLock().unlock();
+  waiter.join();
+  EXPECT_TRUE(handlerLineDropped);
+  EXPECT_TRUE(ownLineLogged);
 }
 
 // A fork from a signal handler in the middle of the library's own fork

@@ -16,18 +16,30 @@
  *     in the library's fork handler for the log4c lock; a signal handler on
  *     the main thread forks meanwhile, and the slow line ends only once that
  *     fork has returned. 10 times, each child of the signal handler leaving
- *     at once, and each child of the main thread as the appender's do.
+ *     at once, and each child of the main thread as the appender's do;
+ *   fork_inside_line_host nested-handler <expected>
+ *     the same, with a prepare handler of the host's own that logs a line,
+ *     registered with pthread_atfork before the library's first call, and a
+ *     thread that logs without pause. POSIX runs the handler in both forks:
+ *     in the signal handler's, its line comes while its thread waits for the
+ *     log4c lock in the main thread's fork, and is dropped; in the main
+ *     thread's, the fork holds the lock and the line reaches its callback.
+ *     The slow line here ends at most half a second after the signal, as a
+ *     slow appender's would, and the thread that logs without pause takes the
+ *     lock as the slow line gives it back. Every fork returns, and after them
+ *     that thread's last line reaches its callback.
  *
- * Meanwhile two more threads log on every family, one of them making and
- * freeing printout contexts and setting a phrase and a fiscal line between
- * its lines, so that the library's earlier locks are taken and given back
- * all the time. Every fork must return: a parent that makes no progress for
- * a minute is reported and ends. Half of the appender's and the layout's
- * children exec /bin/true from where they were forked, as a compressor of
- * old log files would be started; the other half end the line they were
- * forked in, log, make and free a terminal context, and exit. Every child of
- * the signal handler execs /bin/true. Each child must exit 0, and every
- * thread of the parent logs on after the forks.
+ * Meanwhile, but for the nested modes, two more threads log on every
+ * family, one of them making and freeing printout contexts and setting a
+ * phrase and a fiscal line between its lines, so that the library's earlier
+ * locks are taken and given back all the time. Every fork must return: a
+ * parent that makes no progress for a minute is reported and ends. Half of
+ * the appender's and the layout's children exec /bin/true from where they
+ * were forked, as a compressor of old log files would be started; the other
+ * half end the line they were forked in, log, make and free a terminal
+ * context, and exit. Every child of the signal handler in signal mode execs
+ * /bin/true. Each child must exit 0, and every thread of the parent logs on
+ * after the forks.
  *
  * Every business line that reaches the host's log callback, in the parent
  * and in each child that ended its line, is written to <expected> once all
@@ -68,16 +80,24 @@
  * printouts' process-wide settings. */
 #define OTHERS 2
 #define PRINTOUT_THREAD 1
-#define SIGNALLED OTHERS
+/* The thread that logs without pause: the signalled one in signal mode, and
+ * in nested-handler mode the one beside the slow line. */
+#define UNPAUSED OTHERS
+/* How long the slow line of nested-handler mode lasts at most, after the
+ * signal. */
+#define SLOW_LINE_SECONDS 0.5
 
 static int writeLines(FILE* out, const char* text, size_t length) {
   return length && fwrite(text, 1, length, out) != length;
 }
 
-/* The two others, and in signal mode the signalled thread after them. */
+/* The two others, and the unpaused thread after them; in nested modes the
+ * slow thread is the first. */
 static Worker workers[OTHERS + 1];
 static atomic_int stop = 0;
 static Lines mainLines;
+static int nestedMode = 0;
+static int handlerMode = 0;
 
 /* The parent's progress, for the watchdog: forks that returned. */
 static atomic_int forksReturned = 0;
@@ -85,12 +105,17 @@ static atomic_int forksWanted = 0;
 /* Each thread's lines before the next fork returns, and after the last. */
 static int linesAFork = 0;
 static atomic_int afterForks = 0;
+/* The slow lines that have begun, in nested modes. */
+static atomic_int inSlowLine = 0;
 
 /* How many lines a thread may have logged by now: the files stay well below
  * the 1 MiB at which they roll, however slowly a loaded machine lets the
- * forks come. */
+ * forks come. With the host's fork handler the lines are due as each slow
+ * line begins, so that the unpaused thread waits for the log4c lock while
+ * the slow line holds it, and takes it as soon as it is given back. */
 static int lineBudget(void) {
-  return (atomic_load(&forksReturned) + 1) * linesAFork + (atomic_load(&afterForks) ? 20 : 0);
+  const int steps = handlerMode ? atomic_load(&inSlowLine) : atomic_load(&forksReturned);
+  return (steps + 1) * linesAFork + (atomic_load(&afterForks) ? 20 : 0);
 }
 
 static void* watch(void* argument) {
@@ -129,9 +154,10 @@ static void* logOn(void* argument) {
     if (worker->index == PRINTOUT_THREAD && i % 4 == 0) usePrintoutSettings(worker->index);
     atomic_store(&worker->logged, i + 1);
     /* The others take their time, so that no file fills up and rolls; the
-     * signalled thread logs without pause, so that its signals find it
-     * inside its lines. */
-    if (worker->index != SIGNALLED) sleepMicroseconds(200);
+     * unpaused thread logs without pause, so that its signals find it
+     * inside its lines, or so that it takes the log4c lock on its free path
+     * as soon as it is given back. */
+    if (worker->index != UNPAUSED) sleepMicroseconds(200);
   }
   logBusInfo("thread %d: its last line, after the forks", worker->index);
   return NULL;
@@ -142,7 +168,6 @@ static void* logOn(void* argument) {
 static pid_t lineChildren[LINE_FORKS];
 static int lineForks = 0;
 /* In a child that ends its line: which one, and where its lines begin. */
-static int nestedMode = 0;
 static int inChild = 0;
 static int childIndex = -1;
 static size_t childLinesFrom = 0;
@@ -276,10 +301,10 @@ static int handleSignal(void (*handler)(int)) {
 }
 
 static void forkFromSignals(void) {
-  Worker* signalled = &workers[SIGNALLED];
+  Worker* signalled = &workers[UNPAUSED];
   int i;
   if (handleSignal(forkInHandler) != 0) return;
-  signalled->index = SIGNALLED;
+  signalled->index = UNPAUSED;
   /* Its callback's lines never grow their buffer: a signal that catches the
    * thread inside malloc's own lock would hang the fork in the C library. */
   signalled->received.size = (size_t)1 << 22;
@@ -309,7 +334,8 @@ static pid_t nestedChildren[NESTED_FORKS];
 static atomic_int nestedReturned = 0;
 static atomic_int mainForking = 0;
 static atomic_int slowLinesWanted = 0;
-static atomic_int inSlowLine = 0;
+/* Set while the signal handler forks. */
+static volatile sig_atomic_t inSignalHandler = 0;
 
 /* Whether the main thread sleeps in the kernel, as one waiting for a lock
  * does: "tid (name) state ...". */
@@ -330,24 +356,39 @@ static int mainSleeps(void) {
 static void forkInNestedHandler(int signal) {
   const int saved = errno;
   const int n = atomic_load(&nestedReturned);
-  const pid_t child = fork();
+  pid_t child;
   (void)signal;
+  inSignalHandler = 1;
+  child = fork();
   if (child == 0) _exit(0);
+  inSignalHandler = 0;
   if (n < NESTED_FORKS) nestedChildren[n] = child;
   atomic_store(&nestedReturned, n + 1);
   errno = saved;
 }
 
+/* The host's prepare handler, in nested-handler mode: it runs inside the
+ * main thread's forks, and inside the signal handler's. */
+static void prepareHandler(void) {
+  if (inSignalHandler)
+    logBusInfo("prepare handler of the signal handler's fork %d", atomic_load(&nestedReturned));
+  else
+    logBusInfo("prepare handler of fork %d", lineForks);
+}
+
 /* Inside the slow line, under the log4c lock: once the main thread's fork
  * waits for the lock, the signal goes to it, and the line ends only after
- * the signal handler's fork has returned, or after a minute. */
+ * the signal handler's fork has returned, or after a minute; with the host's
+ * fork handler, after half a second at most. */
 static void slowLine(void) {
   const int n = atomic_load(&inSlowLine);
-  const double since = now();
+  const double most = handlerMode ? SLOW_LINE_SECONDS : SECONDS;
+  double since;
   atomic_store(&inSlowLine, n + 1);
   while (!atomic_load(&mainForking) || !mainSleeps()) sleepMicroseconds(100);
   pthread_kill(mainThread, SIGUSR1);
-  while (atomic_load(&nestedReturned) <= n && now() - since < SECONDS) sleepMicroseconds(100);
+  since = now();
+  while (atomic_load(&nestedReturned) <= n && now() - since < most) sleepMicroseconds(100);
 }
 
 static int slowAppend(log4c_appender_t* appender, const log4c_logging_event_t* event) {
@@ -386,6 +427,7 @@ static void* logSlowLines(void* argument) {
 
 static void forkBesideSlowLines(const char* expected) {
   Worker* slow = &workers[0];
+  size_t forkLinesFrom;
   char task[64];
   ssize_t length;
   int i;
@@ -399,7 +441,6 @@ static void forkBesideSlowLines(const char* expected) {
   snprintf(mainTask, sizeof mainTask, "%s", task);
   mainThread = pthread_self();
   if (handleSignal(forkInNestedHandler) != 0) return;
-  putSlowAppender();
   slow->index = 0;
   if (pthread_create(&slow->thread, NULL, logSlowLines, slow) != 0) {
     fail("cannot start the slow thread", 0);
@@ -410,24 +451,38 @@ static void forkBesideSlowLines(const char* expected) {
     pid_t child;
     atomic_store(&slowLinesWanted, i + 1);
     while (atomic_load(&inSlowLine) <= i) sleepMicroseconds(100);
-    childLinesFrom = mainLines.length;
+    forkLinesFrom = mainLines.length;
     atomic_store(&mainForking, 1);
     child = fork();
     if (child == 0) {
+      /* Past the line of the host's prepare handler, which the parent logged. */
       inChild = 1;
       childIndex = i;
+      childLinesFrom = mainLines.length;
       runChild(expected);
     }
     atomic_store(&mainForking, 0);
     if (child < 0) fail("cannot fork", i);
     lineChildren[lineForks++] = child;
     if (atomic_load(&nestedReturned) != i + 1) fail("the signal handler did not fork inside fork", i);
+    if (handlerMode) {
+      char line[64];
+      snprintf(line, sizeof line, "- prepare handler of fork %d\n", i);
+      if (!mainLines.text || !strstr(mainLines.text + forkLinesFrom, line))
+        fail("the prepare handler's line missed its callback: fork", i);
+    }
     atomic_fetch_add(&forksReturned, 1);
   }
   pthread_join(slow->thread, NULL);
 }
 
 /* ---- The parent's checks. ---------------------------------------------- */
+
+/* Whether worker `i` logs beside the forking thread, on logOn. */
+static int logsBeside(int i, int signals) {
+  if (nestedMode) return handlerMode && i == UNPAUSED;
+  return i < OTHERS || (signals && i == UNPAUSED);
+}
 
 /* The parent's lines, then those of each child that ended its line and
  * passed. */
@@ -450,18 +505,19 @@ int main(int argc, char** argv) {
   pthread_t watchdog;
   const char* mode = argc == 3 ? argv[1] : "";
   const int signals = strcmp(mode, "signal") == 0;
-  const int nested = strcmp(mode, "nested") == 0;
-  /* The threads that log beside the forking one. With nested forks only the
-   * slow one, so that the main thread's fork waits for nothing but the
-   * log4c lock. */
-  const int threads = nested ? 0 : OTHERS + signals;
+  const int withHandler = strcmp(mode, "nested-handler") == 0;
+  const int nested = withHandler || strcmp(mode, "nested") == 0;
   int forks;
   int i;
   if (!signals && !nested && strcmp(mode, "appender") != 0 && strcmp(mode, "layout") != 0) {
-    printf("usage: fork_inside_line_host appender|layout|signal|nested <expected>\n");
+    printf("usage: fork_inside_line_host appender|layout|signal|nested|nested-handler <expected>\n");
     return 2;
   }
   nestedMode = nested;
+  handlerMode = withHandler;
+  /* Before the library's first call, so that POSIX runs it after the
+   * library's own prepare handler. */
+  if (withHandler && pthread_atfork(prepareHandler, NULL, NULL) != 0) fail("cannot register the fork handler", 0);
   ownLines = &mainLines;
   cb_setHandleBusLog(onBusLine);
   cb_setHandleDevLog(ignoreLine);
@@ -471,9 +527,19 @@ int main(int argc, char** argv) {
    * the printouts make their locks. */
   ecr_getVersion();
   usePrintoutSettings(-1);
-  if (!signals && !nested) putForkingCode(strcmp(mode, "layout") == 0);
+  /* The host's log4c code goes in before any other thread logs. */
+  if (nested)
+    putSlowAppender();
+  else if (!signals)
+    putForkingCode(strcmp(mode, "layout") == 0);
   linesAFork = signals ? 10 : 50;
-  for (i = 0; i < (nested ? 0 : OTHERS); ++i) {
+  /* The threads that log beside the forking one. With nested forks only the
+   * slow one, so that the main thread's fork waits for nothing but the
+   * log4c lock, and with the host's handler the unpaused one, which takes
+   * no other lock of the library; the signalled thread is started with its
+   * signals. */
+  for (i = 0; i < OTHERS + 1; ++i) {
+    if (!logsBeside(i, 0)) continue;
     workers[i].index = i;
     if (pthread_create(&workers[i].thread, NULL, logOn, &workers[i]) != 0) {
       printf("cannot start thread %d\n", i);
@@ -491,13 +557,22 @@ int main(int argc, char** argv) {
 
   /* Every thread logs on after the forks, to the end of its budget. */
   atomic_store(&afterForks, 1);
-  for (i = 0; i < threads; ++i) {
+  for (i = 0; i < OTHERS + 1; ++i) {
+    if (!logsBeside(i, signals)) continue;
     while (atomic_load(&workers[i].logged) < lineBudget()) sleepMicroseconds(100);
   }
   logBusInfo("main: after the forks");
   atomic_store(&stop, 1);
-  for (i = 0; i < threads; ++i) pthread_join(workers[i].thread, NULL);
+  for (i = 0; i < OTHERS + 1; ++i) {
+    if (logsBeside(i, signals)) pthread_join(workers[i].thread, NULL);
+  }
   pthread_join(watchdog, NULL);
+  if (withHandler) {
+    const Lines* unpaused = &workers[UNPAUSED].received;
+    char line[64];
+    snprintf(line, sizeof line, "- thread %d: its last line, after the forks\n", UNPAUSED);
+    if (!unpaused->text || !strstr(unpaused->text, line)) fail("its last line missed its callback: thread", UNPAUSED);
+  }
 
   forks = signals ? atomic_load(&forksReturned) : lineForks;
   if (waitForChildren(signals ? signalChildren : lineChildren, forks, passed, SECONDS) != 0)
