@@ -11,7 +11,9 @@
 // transaction, as a host must (replies replace them). Every call must answer one of the codes
 // of its command within the time-outs of its exchanges; every request the
 // library sends, faulty transactions included, must be one the host's
-// purchase asks for; a transaction with a fault the library recovers from
+// purchase asks for, or the answer the protocol owes a damaged reply that
+// still reads as a status asking for one (PurchaseJudge); a transaction
+// with a fault the library recovers from
 // must succeed, and every faulty transaction is followed by a clean one,
 // which must succeed.
 //
@@ -56,6 +58,7 @@
 #include <vector>
 
 #include "core/Sleep.h"
+#include "support/PurchaseJudge.h"
 #include "support/PurchaseScript.h"
 #include "support/TerminalSimulator.h"
 #include "zumbra_callbacks.h"
@@ -271,13 +274,6 @@ Injected inject(std::mt19937& rng, Fault fault, std::vector<PeerStep>& script, u
   return injected;
 }
 
-// The requests a purchase sends are those its clean script expects: the
-// status read, the start request of the kind and amount the host set, the
-// end-data read. Anything else came from a value the host did not set.
-bool isPurchaseRequest(const Bytes& request, const std::vector<PeerStep>& clean) {
-  return std::any_of(clean.begin(), clean.end(), [&](const PeerStep& step) { return step.expect == request; });
-}
-
 long peakRssKb() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -377,6 +373,7 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
   // Each exchange ends within its time-out (and a last look of a
   // millisecond); the margin is for a busy machine.
   const auto bound = std::chrono::milliseconds(clean.size() * (timeoutMs + 1) + 2000);
+  zq::test::PurchaseJudge requests(clean);
   TerminalSimulator terminal;
   ecr_setProtocol(ctx, 0);
   ASSERT_EQ(ecr_setTcpIpLink(ctx, "127.0.0.1", terminal.port(), timeoutMs), ECR_OK);
@@ -436,12 +433,8 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
     const auto judge = [&]() -> std::string {
       // Every request that reached the terminal, also those it came to too
       // late to read.
-      const std::vector<RequestRecord> records = terminal.requestRecords();
-      for (size_t i = recordsBefore; i < records.size(); ++i) {
-        if (!isPurchaseRequest(records[i].message, clean)) {
-          return "sent [" + printable(records[i].message) + "], not what the host set";
-        }
-      }
+      const std::string unasked = requests.judge(terminal.requestRecords(), recordsBefore);
+      if (!unasked.empty()) return unasked;
       if (documented.count(status) == 0) return "answered " + std::to_string(status) + ", not a code of the command";
       if (took > bound) {
         return "took " + std::to_string(static_cast<long>(took.count())) + " ms, beyond the time-outs of its exchanges";
@@ -499,9 +492,9 @@ TEST_P(SoakTest, PurchasesSurviveRandomLineAndTerminalFaults) {
   }
 
   std::printf("soak lane %d: outcomes by fault (code x count, clean successes right after); %" PRIu64
-              " log lines; %d failures of a late terminal not counted; slowest clean answer %.1f ms;"
-              " peak RSS %ld KB\n",
-              lane, loggedLines, late, slowestMs, peakRssKb());
+              " log lines; %d failures of a late terminal not counted; %d answers to a damaged status;"
+              " slowest clean answer %.1f ms; peak RSS %ld KB\n",
+              lane, loggedLines, late, requests.answersAdmitted(), slowestMs, peakRssKb());
   for (const auto& [fault, codes] : outcomes) {
     std::string line;
     for (const auto& [code, count] : codes) line += " " + std::to_string(code) + "x" + std::to_string(count);

@@ -381,7 +381,10 @@ void LoopbackPeer::cutFrames(bool hungUpFirst) {
       const Performed performed = perform(*step);
       // A silent step has no answer for the library to have left before.
       if (!performed.connected && !step->silent && !request.hungUp) request.hungUp = performed.at;
-      if (performed.answered && !request.hungUp) request.answered = lastAnswer_ = performed.at;
+      if (performed.answered && !request.hungUp) {
+        request.answered = lastAnswer_ = performed.at;
+        request.reply = step->reply;
+      }
       ends = performed.ends;
     }
     record(std::move(request));

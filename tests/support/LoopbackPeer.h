@@ -98,6 +98,9 @@ struct RequestRecord {
   // When the last byte of the answer went out; absent when no step answered,
   // the step was silent or the library had hung up first.
   std::optional<double> answered;
+  // The message of that answer, as the step gave it (faults on the wire
+  // aside); absent whenever `answered` is.
+  std::optional<std::vector<uint8_t>> reply;
   // When the peer found that the library had hung up before the answer was
   // complete: it read the request only then, found it unread on a connection
   // the library had replaced, or saw the library leave in the middle of the
