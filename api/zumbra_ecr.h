@@ -133,11 +133,15 @@ ZQ_API ecr_status ecr_getTransactionDccAnalysisTotalSummary(EcrCtx_s* ctx);
 ZQ_API ecr_status ecr_generateTransactionAnalysis(EcrCtx_s* ctx);
 ZQ_API ecr_status ecr_getTransactionAnalysisDetails(EcrCtx_s* ctx);
 ZQ_API ecr_status ecr_getTransactionAnalysisSummary(EcrCtx_s* ctx);
-/* Sends the request bytes as they are and returns the terminal's whole reply.
- * A reply longer than *responseLength answers ECR_ERROR and leaves buffer
- * and length as they were; a malformed reply or a failed exchange answers
- * ECR_COMM_ERROR; a NULL request or response (with a length) answers
- * ECR_INVALID_ARGUMENT before anything is sent. */
+/* Sends request as one message, inside the link's frame as every request:
+ * the library adds STX before it and ETX and the check byte after it, so a
+ * request the host has framed itself goes out framed twice (02 68 69 03 00
+ * goes out as 02 02 68 69 03 00 03 03). Needs no cash register id. Puts the
+ * terminal's whole reply message into response, without the STX, ETX and
+ * check byte of its frame. A reply longer than *responseLength answers
+ * ECR_ERROR and leaves buffer and length as they were; a malformed reply or
+ * a failed exchange answers ECR_COMM_ERROR; a NULL request or response (with
+ * a length) answers ECR_INVALID_ARGUMENT before anything is sent. */
 ZQ_API ecr_status ecr_cmdExchange(EcrCtx_s* ctx, const uint8_t* request, size_t requestLength,
                                   uint8_t* response, size_t* responseLength);
 ZQ_API ecr_status ecr_cancelTransaction(EcrCtx_s* ctx);
