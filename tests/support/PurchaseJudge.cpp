@@ -100,7 +100,7 @@ PurchaseJudge::PurchaseJudge(const std::vector<PeerStep>& clean) {
     const std::vector<std::string> fields = fieldsOf(*step.expect);
     if (fields.size() == 2 && fields[0] == "20" && fields[1].size() == 1) {
       statusRequest_ = *step.expect;
-      cashRegister_ = static_cast<uint8_t>(fields[1][0]);
+      cashRegister_ = fields[1];
     } else if (fields[0] == "21") {
       startRequest_ = *step.expect;
     }
@@ -137,7 +137,7 @@ bool PurchaseJudge::isPurchaseRequest(const Bytes& request) const {
 std::string PurchaseJudge::judgeAnswer(const Bytes& request, const Owed& owed) const {
   const std::string sent = "sent [" + TerminalSimulator::escape(request) + "] for status " + hexStatus(owed.rawStatus);
   const std::vector<std::string> fields = fieldsOf(request);
-  if (fields.size() != 4 || fields[1] != std::string(1, static_cast<char>(cashRegister_))) {
+  if (fields.size() != 4 || fields[1] != cashRegister_) {
     return sent + ", not a data input of this cash register";
   }
   const std::string& prompt = fields[2];

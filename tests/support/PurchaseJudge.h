@@ -75,7 +75,7 @@ class PurchaseJudge {
   std::vector<Bytes> purchaseRequests_;
   Bytes statusRequest_;
   Bytes startRequest_;
-  uint8_t cashRegister_ = 0;
+  std::string cashRegister_;  // the field as the status read carries it
   // Every prompt number a status reply of the run has carried: the library
   // answers with the last one it read, which is one of these.
   std::set<uint32_t> promptsGiven_;
